@@ -1,0 +1,4 @@
+#include "calc/cores.h"
+namespace qarn {
+Computed planRatio(double, double, double) { return {}; }
+} // namespace qarn

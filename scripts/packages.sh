@@ -1,0 +1,37 @@
+# Installs the Debian packages the project needs, quietly and only when one
+# is missing. Sourced by run.sh and test.sh.
+
+QARN_BUILD_PACKAGES=(
+    build-essential cmake ninja-build
+    qt6-base-dev qt6-base-dev-tools libgl-dev
+    fonts-liberation
+)
+# What the tests add: a virtual display, screenshots, typing, the print server.
+QARN_TEST_PACKAGES=(
+    xvfb xauth x11-utils xdotool imagemagick
+)
+
+qarn_ensure_packages() {
+    local missing=()
+    local pkg
+    for pkg in "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
+            missing+=("$pkg")
+        fi
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "Installing: ${missing[*]}"
+    local sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    $sudo apt-get update -qq >/dev/null
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}
+
+qarn_build() {
+    local dir=${1:-build}
+    if [ ! -f "$dir/CMakeCache.txt" ]; then
+        cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+    fi
+    cmake --build "$dir" -j"$(nproc)" | grep -vE '^\[[0-9]+/[0-9]+\]' || true
+    test "${PIPESTATUS[0]}" -eq 0
+}
