@@ -2,7 +2,8 @@
 
 #include "calc/failure.h"
 
-namespace qarn {
+namespace qarn
+{
 
 // A formula's stored result: evaluated at extended precision in the order the
 // formula is written, then rounded to a double.

@@ -1,6 +1,7 @@
 #include "calc/failure.h"
 
-namespace qarn {
+namespace qarn
+{
 
 std::string failureMessage(Failure failure, std::string_view badText)
 {

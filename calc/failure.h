@@ -3,13 +3,15 @@
 #include <string>
 #include <string_view>
 
-namespace qarn {
+namespace qarn
+{
 
 // Why a calculation stopped. A failure is a value: it is handed back to the
 // caller, never thrown, and never shown as inf or NaN text.
 enum class Failure {
     None,             // the calculation ran to its end
-    InvalidText,      // a field's text is no number by the reading grammar (or beyond the extended range)
+    InvalidText,      // a field's text is no number by the reading grammar (or beyond the extended
+                      // range)
     DivisionByZero,   // a non-zero value divided by zero
     InvalidOperation, // zero divided by zero
     Overflow,         // a result, or a converted input, too large for a double

@@ -1,5 +1,245 @@
 #include "calc/numberfield.h"
-namespace qarn {
-ReadResult readNumber(std::string_view, std::string_view) { return {}; }
-void appendNumber(std::string&, double, int, std::string_view) {}
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <locale.h>
+
+namespace qarn
+{
+
+static_assert(std::numeric_limits<long double>::digits == 64,
+              "the calculators need the x87 80-bit extended format");
+
+namespace
+{
+
+// The exponent stops taking digits once its value has reached this; a digit
+// left over makes the text invalid.
+constexpr int exponentDigitLimit = 500;
+// The fixed format shows at most this many significant digits, and switches
+// to the general format above this many integer digits.
+constexpr int shownPrecision = 8;
+// Significant digits of the decimal expansion the showing starts from.
+constexpr int expansionDigits = 18;
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// Converts a plain decimal of the form [-]digits.digitsE[-]digits in the C
+// locale: glibc's strtold rounds correctly to the 64-bit significand.
+long double parseCanonical(const char* text, bool& tooLarge)
+{
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
+    errno = 0;
+    const long double value = strtold_l(text, nullptr, cLocale);
+    tooLarge = errno == ERANGE && std::isinf(value);
+    return value;
+}
+
+} // namespace
+
+ReadResult readNumber(std::string_view text, std::string_view decimalSeparator)
+{
+    const ReadResult invalid{0.0, Failure::InvalidText};
+    const size_t n = text.size();
+    size_t i = 0;
+    while (i < n && text[i] == ' ')
+        ++i;
+
+    bool negative = false;
+    if (i < n && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+
+    const size_t integerStart = i;
+    while (i < n && isDigit(text[i]))
+        ++i;
+    const std::string_view integerDigits = text.substr(integerStart, i - integerStart);
+
+    bool sawSeparator = false;
+    std::string_view fractionDigits;
+    if (!decimalSeparator.empty() && text.substr(i).starts_with(decimalSeparator)) {
+        sawSeparator = true;
+        i += decimalSeparator.size();
+        const size_t fractionStart = i;
+        while (i < n && isDigit(text[i]))
+            ++i;
+        fractionDigits = text.substr(fractionStart, i - fractionStart);
+    }
+    if (integerDigits.empty() && !sawSeparator)
+        return invalid;
+
+    int exponent = 0;
+    bool negativeExponent = false;
+    if (i < n && (text[i] == 'E' || text[i] == 'e')) {
+        ++i;
+        if (i < n && (text[i] == '+' || text[i] == '-')) {
+            negativeExponent = text[i] == '-';
+            ++i;
+        }
+        while (i < n && isDigit(text[i]) && exponent < exponentDigitLimit)
+            exponent = exponent * 10 + (text[i++] - '0');
+        if (i < n && isDigit(text[i]))
+            return invalid;
+    }
+
+    while (i < n && text[i] == ' ')
+        ++i;
+    if (i != n)
+        return invalid;
+
+    // Rebuild the number in the C locale's notation; a lone separator is 0.
+    std::string canonical;
+    canonical.reserve(integerDigits.size() + fractionDigits.size() + 12);
+    canonical += integerDigits.empty() ? std::string_view("0") : integerDigits;
+    canonical += '.';
+    canonical += fractionDigits;
+    canonical += negativeExponent ? "e-" : "e";
+    canonical += std::to_string(exponent);
+
+    bool tooLarge = false;
+    long double extended = parseCanonical(canonical.c_str(), tooLarge);
+    if (tooLarge)
+        return invalid;
+    if (negative)
+        extended = -extended;
+
+    const double held = static_cast<double>(extended);
+    if (std::isinf(held))
+        return {0.0, Failure::Overflow};
+    return {held, Failure::None};
+}
+
+namespace
+{
+
+void appendZeros(std::string& out, int count)
+{
+    out.append(size_t(count > 0 ? count : 0), '0');
+}
+
+int digitCount(std::uint64_t m)
+{
+    int count = 1;
+    while (m >= 10) {
+        m /= 10;
+        ++count;
+    }
+    return count;
+}
+
+// Rounds the first `keep` digits of an expansion half-up (away from zero) on
+// the first dropped digit.
+std::uint64_t roundHalfUp(const char* digits, int keep)
+{
+    std::uint64_t m = 0;
+    for (int k = 0; k < keep; ++k)
+        m = m * 10 + std::uint64_t(digits[k] - '0');
+    if (digits[keep] >= '5')
+        ++m;
+    return m;
+}
+
+// General format: at most 8 significant digits, no trailing zeros, "E" and
+// the exponent without leading zeros (1.2345679E8, 1E20).
+void appendGeneral(std::string& out, bool negative, const char* digits, int exponent,
+                   std::string_view separator)
+{
+    std::uint64_t m = roundHalfUp(digits, shownPrecision);
+    if (m >= 100'000'000) {
+        m /= 10;
+        ++exponent;
+    }
+    char mantissa[shownPrecision];
+    for (int k = shownPrecision - 1; k >= 0; --k) {
+        mantissa[k] = char('0' + m % 10);
+        m /= 10;
+    }
+    int last = shownPrecision - 1;
+    while (last > 0 && mantissa[last] == '0')
+        --last;
+    if (negative)
+        out += '-';
+    out += mantissa[0];
+    if (last > 0) {
+        out += separator;
+        out.append(mantissa + 1, size_t(last));
+    }
+    out += 'E';
+    char exponentText[8];
+    const auto end = std::to_chars(exponentText, exponentText + sizeof exponentText, exponent).ptr;
+    out.append(exponentText, end);
+}
+
+} // namespace
+
+void appendNumber(std::string& out, double value, int decimals, std::string_view separator)
+{
+    // The decimal expansion to 18 significant digits, d0.d1...d17 x 10^exponent.
+    char buffer[48];
+    const char* end = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
+                                    std::chars_format::scientific, expansionDigits - 1)
+                          .ptr;
+    char digits[expansionDigits];
+    digits[0] = buffer[0];
+    for (int k = 1; k < expansionDigits; ++k)
+        digits[k] = buffer[k + 1];
+    int exponent = 0;
+    const char* exponentStart = buffer + expansionDigits + 2; // past "e"
+    std::from_chars(exponentStart + (*exponentStart == '+'), end, exponent);
+
+    // Cut at 8 significant digits or at the requested decimals, whichever
+    // comes first; the result is m x 10^power.
+    std::uint64_t m = 0;
+    int power = -decimals;
+    if (value != 0.0) {
+        const int keep = std::min(shownPrecision, exponent + 1 + decimals);
+        if (keep >= 0) {
+            m = roundHalfUp(digits, keep);
+            power = exponent + 1 - keep;
+        }
+    }
+
+    const bool negative = value < 0.0 && m != 0; // never "-0.00"
+    const int mDigits = digitCount(m);
+    if (m != 0 && mDigits + power > shownPrecision) {
+        appendGeneral(out, negative, digits, exponent, separator);
+        return;
+    }
+
+    char mText[24];
+    const auto mEnd = std::to_chars(mText, mText + sizeof mText, m).ptr;
+    const std::string_view mString(mText, size_t(mEnd - mText));
+    if (negative)
+        out += '-';
+    if (power >= 0) {
+        out += mString;
+        if (m != 0)
+            appendZeros(out, power);
+        if (decimals > 0) {
+            out += separator;
+            appendZeros(out, decimals);
+        }
+        return;
+    }
+    // power < 0: the last -power digits of m are decimals.
+    const int fractionDigits = -power;
+    if (mDigits > fractionDigits) {
+        out += mString.substr(0, size_t(mDigits - fractionDigits));
+    } else {
+        out += '0';
+    }
+    out += separator;
+    appendZeros(out, fractionDigits - mDigits);
+    out += mString.substr(size_t(std::max(0, mDigits - fractionDigits)));
+    appendZeros(out, decimals - fractionDigits);
+}
+
 } // namespace qarn

@@ -5,7 +5,8 @@
 
 #include "calc/failure.h"
 
-namespace qarn {
+namespace qarn
+{
 
 // A held value is a double; reading fails with InvalidText or Overflow.
 struct ReadResult {

@@ -1,1 +1,196 @@
 #include "calc/pages.h"
+
+#include <cassert>
+
+#include "calc/cores.h"
+#include "calc/numberfield.h"
+
+namespace qarn
+{
+
+namespace
+{
+
+constexpr std::string_view planFields[] = {"PlanA", "PlanB", "PlanC", "PlanD"};
+constexpr std::string_view planLabels[] = {"P1", "P2", "P3"};
+constexpr std::string_view sizeFields[] = {"SizeA", "SizeB", "SizeC", "SizeD", "SizeE"};
+constexpr std::string_view sizeLabels[] = {"S1", "S2", "S3", "S4"};
+constexpr std::string_view ptuLongFields[] = {"PTULongB", "PTULongC"};
+constexpr std::string_view ptuLongLabels[] = {"PTUL1", "PTUL2", "PTUL3", "PTUL4", "PTUL5",
+                                              "PTUL6", "PTUL7", "PTUL8", "PTUL9"};
+constexpr std::string_view ptuShortFields[] = {"PTUShortB", "PTUShortC"};
+constexpr std::string_view ptuShortLabels[] = {"PTUS1", "PTUS2", "PTUS3", "PTUS4", "PTUS5",
+                                               "PTUS6", "PTUS7", "PTUS8", "PTUS9"};
+constexpr std::string_view ptdLongFields[] = {"PTDLongB", "PTDLongC"};
+constexpr std::string_view ptdLongLabels[] = {"PTDL1", "PTDL2", "PTDL3", "PTDL4", "PTDL5",
+                                              "PTDL6", "PTDL7", "PTDL8", "PTDL9"};
+constexpr std::string_view ptdShortFields[] = {"PTDShortB", "PTDShortC"};
+constexpr std::string_view ptdShortLabels[] = {"PTDS1", "PTDS2", "PTDS3", "PTDS4", "PTDS5",
+                                               "PTDS6", "PTDS7", "PTDS8", "PTDS9"};
+constexpr std::string_view stopLongFields[] = {"StopHSE", "StopEP", "StopTP", "StopPS", "StopSL"};
+constexpr std::string_view stopLongLabels[] = {"LblStopTS"};
+constexpr std::string_view stopShortFields[] = {"StopSLSE", "StopSEP", "StopSTP", "StopSPS",
+                                                "StopSSL"};
+constexpr std::string_view stopShortLabels[] = {"LblStopSTS"};
+
+const PageInfo pages[pageCount] = {
+    {Page::Plan, "plan", "Plan", planFields, planLabels},
+    {Page::Size, "size", "Size", sizeFields, sizeLabels},
+    {Page::PtuLong, "ptu-l", "PTU-L", ptuLongFields, ptuLongLabels},
+    {Page::PtuShort, "ptu-s", "PTU-S", ptuShortFields, ptuShortLabels},
+    {Page::PtdLong, "ptd-l", "PTD-L", ptdLongFields, ptdLongLabels},
+    {Page::PtdShort, "ptd-s", "PTD-S", ptdShortFields, ptdShortLabels},
+    {Page::StopLong, "stop-l", "Stop-L", stopLongFields, stopLongLabels},
+    {Page::StopShort, "stop-s", "Stop-S", stopShortFields, stopShortLabels},
+};
+
+constexpr int twoDecimals = 2; // prices, ratios and money amounts
+constexpr int noDecimals = 0;  // share counts
+constexpr std::string_view notAvailable = "N/A";
+
+char lowerAscii(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+}
+
+// Collects the labels of one click in showing order.
+class Shower
+{
+public:
+    Shower(PageResult& result, std::string_view separator)
+        : m_result(result), m_separator(separator)
+    {
+    }
+
+    // Shows a computed value, or records its failure; false ends the click.
+    bool number(const Computed& c, int decimals)
+    {
+        if (!c.ok()) {
+            m_result.failure = c.failure;
+            return false;
+        }
+        appendNumber(next(), c.value, decimals, m_separator);
+        return true;
+    }
+
+    void text(std::string_view literal) { next() += literal; }
+
+private:
+    std::string& next()
+    {
+        ShownLabel& label = m_result.shown[size_t(m_result.shownCount)];
+        label.index = m_result.shownCount++;
+        label.text.clear();
+        return label.text;
+    }
+
+    PageResult& m_result;
+    std::string_view m_separator;
+};
+
+TargetGrid targetGrid(Page page)
+{
+    switch (page) {
+    case Page::PtuShort:
+        return TargetGrid::UpShort;
+    case Page::PtdLong:
+        return TargetGrid::DownLong;
+    case Page::PtdShort:
+        return TargetGrid::DownShort;
+    default:
+        return TargetGrid::UpLong;
+    }
+}
+
+void computePage(Page page, const double* v, Shower& show)
+{
+    switch (page) {
+    case Page::Plan:
+        show.number(planRatio(v[0], v[1], v[2]), twoDecimals) &&
+            show.number(planProfit(v[0], v[1], v[3]), twoDecimals) &&
+            show.number(planLoss(v[0], v[2], v[3]), twoDecimals);
+        return;
+    case Page::Size:
+        for (int rule = 1; rule <= 4; ++rule) {
+            if (!show.number(positionSize(rule, v[0], v[1], v[2], v[3], v[4]), noDecimals))
+                return;
+        }
+        return;
+    case Page::PtuLong:
+    case Page::PtuShort:
+    case Page::PtdLong:
+    case Page::PtdShort: {
+        const TargetGrid grid = targetGrid(page);
+        for (int cell = 1; cell <= 9; ++cell) {
+            const Computed target = priceTarget(grid, cell, v[0], v[1]);
+            if (target.ok() && showsNotAvailable(grid, cell, target.value))
+                show.text(notAvailable);
+            else if (!show.number(target, twoDecimals))
+                return;
+        }
+        return;
+    }
+    case Page::StopLong:
+    case Page::StopShort: {
+        const Side side = page == Page::StopLong ? Side::Long : Side::Short;
+        show.number(maxTrailingStop(side, v[0], v[1], v[2], v[3], v[4]), twoDecimals);
+        return;
+    }
+    }
+}
+
+} // namespace
+
+const PageInfo& pageInfo(Page page)
+{
+    return pages[int(page)];
+}
+
+std::span<const PageInfo> allPages()
+{
+    return pages;
+}
+
+std::optional<Page> pageByName(std::string_view name)
+{
+    for (const PageInfo& info : pages) {
+        if (info.cliName.size() != name.size())
+            continue;
+        bool same = true;
+        for (size_t k = 0; k < name.size() && same; ++k)
+            same = lowerAscii(name[k]) == info.cliName[k];
+        if (same)
+            return info.page;
+    }
+    return std::nullopt;
+}
+
+void evaluatePage(Page page, std::span<const std::string_view> texts,
+                  std::string_view decimalSeparator, PageResult& result)
+{
+    result.shownCount = 0;
+    result.failure = Failure::None;
+    result.badText.clear();
+
+    const PageInfo& info = pageInfo(page);
+    assert(texts.size() == info.fields.size());
+
+    // All fields are read, in reading order, before anything is computed: a
+    // bad text leaves every label of the page as it was.
+    double values[maxFields] = {};
+    for (size_t k = 0; k < info.fields.size() && k < texts.size(); ++k) {
+        const ReadResult read = readNumber(texts[k], decimalSeparator);
+        if (read.failure != Failure::None) {
+            result.failure = read.failure;
+            if (read.failure == Failure::InvalidText)
+                result.badText.assign(texts[k]);
+            return;
+        }
+        values[k] = read.value;
+    }
+
+    Shower show(result, decimalSeparator);
+    computePage(page, values, show);
+}
+
+} // namespace qarn

@@ -8,7 +8,8 @@
 
 #include "calc/failure.h"
 
-namespace qarn {
+namespace qarn
+{
 
 // The eight calculator pages, in tab order.
 enum class Page { Plan, Size, PtuLong, PtuShort, PtdLong, PtdShort, StopLong, StopShort };
@@ -46,7 +47,10 @@ struct PageResult {
     Failure failure = Failure::None;
     std::string badText; // the quoted text of an InvalidText failure
 
-    [[nodiscard]] std::span<const ShownLabel> labels() const { return {shown.data(), size_t(shownCount)}; }
+    [[nodiscard]] std::span<const ShownLabel> labels() const
+    {
+        return {shown.data(), size_t(shownCount)};
+    }
     [[nodiscard]] bool ok() const { return failure == Failure::None; }
     [[nodiscard]] std::string message() const { return failureMessage(failure, badText); }
 };

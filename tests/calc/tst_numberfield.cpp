@@ -1,0 +1,168 @@
+#include <QtTest>
+
+#include <cfloat>
+#include <cmath>
+
+#include "calc/numberfield.h"
+
+using qarn::Failure;
+
+Q_DECLARE_METATYPE(qarn::Failure)
+
+class TestNumberField : public QObject {
+    Q_OBJECT
+
+private slots:
+    void readNumber_data();
+    void readNumber();
+    void readNumberHugeTexts();
+    void showNumber_data();
+    void showNumber();
+    void showNumberLocaleSeparator();
+};
+
+void TestNumberField::readNumber_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("separator");
+    QTest::addColumn<Failure>("failure");
+    QTest::addColumn<double>("value");
+
+    const Failure ok = Failure::None, bad = Failure::InvalidText, over = Failure::Overflow;
+    QTest::newRow("integer")              << QByteArray("25")          << QByteArray(".") << ok   << 25.0;
+    QTest::newRow("blanks around")        << QByteArray(" 25 ")        << QByteArray(".") << ok   << 25.0;
+    QTest::newRow("blank inside")         << QByteArray("2 5")         << QByteArray(".") << bad  << 0.0;
+    QTest::newRow("tab is no blank")      << QByteArray("\t25")        << QByteArray(".") << bad  << 0.0;
+    QTest::newRow("empty")                << QByteArray("")            << QByteArray(".") << bad  << 0.0;
+    QTest::newRow("only blanks")          << QByteArray("   ")         << QByteArray(".") << bad  << 0.0;
+    QTest::newRow("plus sign")            << QByteArray("+7")          << QByteArray(".") << ok   << 7.0;
+    QTest::newRow("negative")             << QByteArray("-12.5")       << QByteArray(".") << ok   << -12.5;
+    QTest::newRow("lone plus")            << QByteArray("+")           << QByteArray(".") << bad  << 0.0;
+    QTest::newRow("two signs")            << QByteArray("+-1")         << QByteArray(".") << bad  << 0.0;
+    QTest::newRow("lone separator")       << QByteArray(".")           << QByteArray(".") << ok   << 0.0;
+    QTest::newRow("signed separator")     << QByteArray("-.")          << QByteArray(".") << ok   << 0.0;
+    QTest::newRow("trailing separator")   << QByteArray("3.")          << QByteArray(".") << ok   << 3.0;
+    QTest::newRow("leading separator")    << QByteArray(".5")          << QByteArray(".") << ok   << 0.5;
+    QTest::newRow("two separators")       << QByteArray("1.2.3")       << QByteArray(".") << bad  << 0.0;
+    QTest::newRow("thousands separator")  << QByteArray("1,000")       << QByteArray(".") << bad  << 0.0;
+    QTest::newRow("letters")              << QByteArray("abc")         << QByteArray(".") << bad  << 0.0;
+    QTest::newRow("trailing letter")      << QByteArray("12x")         << QByteArray(".") << bad  << 0.0;
+
+    QTest::newRow("exponent")             << QByteArray("1.5E2")       << QByteArray(".") << ok   << 150.0;
+    QTest::newRow("small e, sign")        << QByteArray("25e-2")       << QByteArray(".") << ok   << 0.25;
+    QTest::newRow("e without digits")     << QByteArray("1e")          << QByteArray(".") << ok   << 1.0;
+    QTest::newRow("e with sign only")     << QByteArray("1e+")         << QByteArray(".") << ok   << 1.0;
+    QTest::newRow("exponent alone")       << QByteArray("E5")          << QByteArray(".") << bad  << 0.0;
+    QTest::newRow("separator, exponent")  << QByteArray(".E5")         << QByteArray(".") << ok   << 0.0;
+    QTest::newRow("exponent zeros")       << QByteArray("1E0000000002") << QByteArray(".") << ok  << 100.0;
+    QTest::newRow("exponent 500")         << QByteArray("1E500")       << QByteArray(".") << over << 0.0;
+    QTest::newRow("exponent digit left")  << QByteArray("1E5000")      << QByteArray(".") << bad  << 0.0;
+    QTest::newRow("exponent 4999")        << QByteArray("1E4999")      << QByteArray(".") << bad  << 0.0;
+    QTest::newRow("extended, no double")  << QByteArray("1E400")       << QByteArray(".") << over << 0.0;
+    QTest::newRow("negative overflow")    << QByteArray("-1E400")      << QByteArray(".") << over << 0.0;
+    QTest::newRow("largest double")       << QByteArray("1.7976931348623157E308") << QByteArray(".") << ok << DBL_MAX;
+    QTest::newRow("underflow to zero")    << QByteArray("1E-400")      << QByteArray(".") << ok   << 0.0;
+    QTest::newRow("denormal")             << QByteArray("5E-324")      << QByteArray(".") << ok   << 4.9406564584124654e-324;
+
+    // Texts are read whole: nothing after the tenth character is dropped.
+    QTest::newRow("eleven digits")        << QByteArray("12345678901") << QByteArray(".") << ok   << 12345678901.0;
+    QTest::newRow("long fraction")        << QByteArray("0.123456789") << QByteArray(".") << ok   << 0.123456789;
+    QTest::newRow("bad after tenth")      << QByteArray("1234567890x") << QByteArray(".") << bad  << 0.0;
+
+    // Rounded to the 64-bit significand first, then to a double: this value
+    // lies just above a double's halfway point but on it once extended.
+    QTest::newRow("double rounding")
+        << QByteArray("1.000000000000000111035854989671722847788259969092905521392822265625")
+        << QByteArray(".") << ok << 1.0;
+
+    QTest::newRow("comma locale")         << QByteArray("1,5")         << QByteArray(",") << ok   << 1.5;
+    QTest::newRow("point in comma locale")<< QByteArray("1.5")         << QByteArray(",") << bad  << 0.0;
+    QTest::newRow("multibyte separator")  << QByteArray("2\xd9\xab" "5") << QByteArray("\xd9\xab") << ok << 2.5;
+    QTest::newRow("half a separator")     << QByteArray("2\xd9" "5")   << QByteArray("\xd9\xab") << bad << 0.0;
+}
+
+void TestNumberField::readNumber()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, separator);
+    QFETCH(Failure, failure);
+    QFETCH(double, value);
+
+    const qarn::ReadResult read = qarn::readNumber(text.toStdString(), separator.toStdString());
+    QCOMPARE(read.failure, failure);
+    if (failure == Failure::None)
+        QCOMPARE(read.value, value); // exact: the held double, not a neighbour
+}
+
+void TestNumberField::readNumberHugeTexts()
+{
+    const std::string ones(10'000, '1');
+    QCOMPARE(qarn::readNumber(ones, ".").failure, Failure::InvalidText); // beyond the extended range
+    QCOMPARE(qarn::readNumber(ones.substr(0, 400), ".").failure, Failure::Overflow);
+    const std::string tiny = "0." + std::string(10'000, '0') + "1";
+    const qarn::ReadResult read = qarn::readNumber(tiny, ".");
+    QCOMPARE(read.failure, Failure::None);
+    QCOMPARE(read.value, 0.0);
+    QCOMPARE(qarn::readNumber("-0", ".").value, 0.0);
+    QVERIFY(std::signbit(qarn::readNumber("-0", ".").value));
+}
+
+void TestNumberField::showNumber_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("2.675 below half")     << 2.675        << 2 << "2.67";
+    QTest::newRow("0.125 half up")        << 0.125        << 2 << "0.13";
+    QTest::newRow("1.005 below half")     << 1.005        << 2 << "1.00";
+    QTest::newRow("0.00049")              << 0.00049      << 2 << "0.00";
+    QTest::newRow("0.005 up from nothing")<< 0.005        << 2 << "0.01";
+    QTest::newRow("-0.004 no minus")      << -0.004       << 2 << "0.00";
+    QTest::newRow("-0.005")               << -0.005       << 2 << "-0.01";
+    QTest::newRow("negative zero")        << -0.0         << 2 << "0.00";
+    QTest::newRow("zero, 0 decimals")     << 0.0          << 0 << "0";
+    QTest::newRow("denormal")             << 5e-324       << 2 << "0.00";
+    QTest::newRow("third")                << 1.0 / 3.0    << 2 << "0.33";
+    QTest::newRow("two thirds")           << 2.0 / 3.0    << 2 << "0.67";
+    QTest::newRow("filled with zero")     << 1234567.891  << 2 << "1234567.90";
+    QTest::newRow("eight integer digits") << 12345678.9   << 2 << "12345679.00";
+    QTest::newRow("carry into integer")   << 9.999        << 2 << "10.00";
+    QTest::newRow("negative")             << -12.345678   << 2 << "-12.35";
+    QTest::newRow("437.5 half away")      << 437.5        << 0 << "438";
+    QTest::newRow("-437.5 half away")     << -437.5       << 0 << "-438";
+    QTest::newRow("83.33 truncated")      << 250.0 / 3.0  << 0 << "83";
+    QTest::newRow("0.5 to one")           << 0.5          << 0 << "1";
+    QTest::newRow("0.49 to zero")         << 0.49         << 0 << "0";
+    QTest::newRow("-0.4 to zero")         << -0.4         << 0 << "0";
+    QTest::newRow("99999999.4 fixed")     << 99999999.4   << 0 << "99999999";
+
+    // Above 8 integer digits: the general format.
+    QTest::newRow("nine digits")          << 123456789.0  << 2 << "1.2345679E8";
+    QTest::newRow("negative general")     << -123456789.0 << 0 << "-1.2345679E8";
+    QTest::newRow("rounds to nine digits")<< 99999999.5   << 0 << "1E8";
+    QTest::newRow("trailing zeros cut")   << 2e12         << 2 << "2E12";
+    QTest::newRow("1.5E20")               << 1.5e20       << 2 << "1.5E20";
+    QTest::newRow("largest double")       << DBL_MAX      << 2 << "1.7976931E308";
+}
+
+void TestNumberField::showNumber()
+{
+    QFETCH(double, value);
+    QFETCH(int, decimals);
+    QFETCH(QString, text);
+
+    QCOMPARE(QString::fromStdString(qarn::showNumber(value, decimals, ".")), text);
+}
+
+void TestNumberField::showNumberLocaleSeparator()
+{
+    QCOMPARE(qarn::showNumber(1.5, 2, ","), std::string("1,50"));
+    QCOMPARE(qarn::showNumber(123456789.0, 2, ","), std::string("1,2345679E8"));
+    std::string out = "P1=";
+    qarn::appendNumber(out, 2.0, 2, ".");
+    QCOMPARE(out, std::string("P1=2.00"));
+}
+
+QTEST_GUILESS_MAIN(TestNumberField)
+#include "tst_numberfield.moc"

@@ -1,0 +1,221 @@
+#include <QtTest>
+
+#include <vector>
+
+#include "calc/cores.h"
+#include "calc/pages.h"
+
+using qarn::Page;
+
+Q_DECLARE_METATYPE(qarn::Page)
+
+namespace {
+
+// Runs one click and renders it as "LABEL=TEXT|LABEL=TEXT" plus the message.
+struct Click {
+    QString shown;
+    QString message;
+};
+
+Click click(Page page, const QStringList& fields, const char* separator = ".")
+{
+    std::vector<std::string> utf8;
+    for (const QString& field : fields)
+        utf8.push_back(field.toStdString());
+    const std::vector<std::string_view> texts(utf8.begin(), utf8.end());
+    const qarn::PageResult result = qarn::evaluatePage(page, texts, separator);
+
+    Click out;
+    QStringList items;
+    for (const qarn::ShownLabel& label : result.labels())
+        items << QString::fromStdString(std::string(qarn::pageInfo(page).labels[size_t(label.index)]) +
+                                        "=" + label.text);
+    out.shown = items.join('|');
+    out.message = QString::fromStdString(result.message());
+    return out;
+}
+
+QString grid(Page page, const QString& cells)
+{
+    const auto labels = qarn::pageInfo(page).labels;
+    const QStringList texts = cells.split(' ');
+    QStringList items;
+    for (int k = 0; k < texts.size(); ++k)
+        items << QString::fromStdString(std::string(labels[size_t(k)])) + "=" + texts[k];
+    return items.join('|');
+}
+
+} // namespace
+
+class TestPages : public QObject {
+    Q_OBJECT
+
+private slots:
+    void evaluate_data();
+    void evaluate();
+    void pageNames();
+    void stopBandThresholds_data();
+    void stopBandThresholds();
+};
+
+void TestPages::evaluate_data()
+{
+    QTest::addColumn<Page>("page");
+    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("message");
+
+    const QString none;
+    const QString divZero = "Floating point division by zero";
+    const QString invalid = "Invalid floating point operation";
+    const QString overflow = "Floating point overflow";
+
+    // Trading plan: entry, target, stop, size.
+    QTest::newRow("plan 10 12 9 100")   << Page::Plan << QStringList{"10", "12", "9", "100"} << "P1=2.00|P2=200.00|P3=100.00" << none;
+    QTest::newRow("plan 25.5 30 24")    << Page::Plan << QStringList{"25.5", "30", "24", "300"} << "P1=3.00|P2=1350.00|P3=450.00" << none;
+    QTest::newRow("plan 10.25 12.75")   << Page::Plan << QStringList{"10.25", "12.75", "9.5", "1000"} << "P1=3.33|P2=2500.00|P3=750.00" << none;
+    QTest::newRow("plan one third")     << Page::Plan << QStringList{"10", "11", "7", "100"} << "P1=0.33|P2=100.00|P3=300.00" << none;
+    QTest::newRow("plan short")         << Page::Plan << QStringList{"50", "45", "52", "100"} << "P1=2.50|P2=500.00|P3=200.00" << none;
+    QTest::newRow("plan same side")     << Page::Plan << QStringList{"10", "8", "9", "100"} << "P1=-2.00|P2=200.00|P3=100.00" << none;
+    QTest::newRow("plan two thirds")    << Page::Plan << QStringList{"10", "12", "7", "1"} << "P1=0.67|P2=2.00|P3=3.00" << none;
+    QTest::newRow("plan target = entry")<< Page::Plan << QStringList{"10", "10", "9", "100"} << "P1=0.00|P2=0.00|P3=100.00" << none;
+    QTest::newRow("plan size 0")        << Page::Plan << QStringList{"10", "12", "9", "0"} << "P1=2.00|P2=0.00|P3=0.00" << none;
+    QTest::newRow("plan size -100")     << Page::Plan << QStringList{"10", "12", "9", "-100"} << "P1=2.00|P2=200.00|P3=100.00" << none;
+    QTest::newRow("plan 11 characters") << Page::Plan << QStringList{"10", "12", "9", "10000000000"} << "P1=2.00|P2=2E10|P3=1E10" << none;
+    QTest::newRow("plan all zero")      << Page::Plan << QStringList{"0", "0", "0", "0"} << "" << invalid;
+    QTest::newRow("plan stop = entry")  << Page::Plan << QStringList{"10", "12", "10", "100"} << "" << divZero;
+    QTest::newRow("plan empty field")   << Page::Plan << QStringList{"10", "", "9", "100"} << "" << "'' is not a valid floating point value";
+    QTest::newRow("plan first bad")     << Page::Plan << QStringList{"x1", "12", "y 2", "100"} << "" << "'x1' is not a valid floating point value";
+    QTest::newRow("plan whole quoted")  << Page::Plan << QStringList{" 12345678901x ", "12", "9", "1"} << "" << "' 12345678901x ' is not a valid floating point value";
+    QTest::newRow("plan input overflow")<< Page::Plan << QStringList{"10", "1E400", "9", "x"} << "" << overflow;
+    QTest::newRow("plan ratio overflow")<< Page::Plan << QStringList{"1E-300", "1E10", "0", "1"} << "" << overflow;
+    QTest::newRow("plan profit overflow")<< Page::Plan << QStringList{"10", "12", "9", "1E308"} << "P1=2.00" << overflow;
+    QTest::newRow("plan loss overflow") << Page::Plan << QStringList{"1E308", "1E308", "-1E308", "2"} << "P1=0.00|P2=0.00" << overflow;
+
+    // Position size: equity (thousands), price, stop, volume (thousands), range.
+    QTest::newRow("size example")       << Page::Size << QStringList{"100", "50", "48", "500", "2"} << "S1=500|S2=500|S3=600|S4=438" << none;
+    QTest::newRow("size small")         << Page::Size << QStringList{"1", "3", "2", "1", "1"} << "S1=83|S2=10|S3=1|S4=146" << none;
+    QTest::newRow("size range 0")       << Page::Size << QStringList{"100", "50", "48", "500", "0"} << "S1=500|S2=500|S3=600|S4=0" << none;
+    QTest::newRow("size range -2")      << Page::Size << QStringList{"100", "50", "48", "500", "-2"} << "S1=500|S2=500|S3=600|S4=0" << none;
+    QTest::newRow("size range -0")      << Page::Size << QStringList{"100", "50", "48", "500", "-0"} << "S1=500|S2=500|S3=600|S4=0" << none;
+    QTest::newRow("size stop above")    << Page::Size << QStringList{"100", "50", "52", "500", "2"} << "S1=500|S2=-500|S3=600|S4=438" << none;
+    QTest::newRow("size all zero")      << Page::Size << QStringList{"0", "0", "0", "0", "0"} << "" << invalid;
+    QTest::newRow("size price 0")       << Page::Size << QStringList{"100", "0", "48", "500", "2"} << "" << divZero;
+    QTest::newRow("size stop = price")  << Page::Size << QStringList{"100", "50", "50", "500", "2"} << "S1=500" << divZero;
+    QTest::newRow("size 0/0 at S2")     << Page::Size << QStringList{"0", "50", "50", "500", "2"} << "S1=0" << invalid;
+    QTest::newRow("size S4 overflow")   << Page::Size << QStringList{"100", "50", "48", "500", "1E-306"} << "S1=500|S2=500|S3=600" << overflow;
+    QTest::newRow("size bad volume")    << Page::Size << QStringList{"100", "50", "48", "5OO", "2"} << "" << "'5OO' is not a valid floating point value";
+
+    // Price targets: High, Low.
+    QTest::newRow("ptu-l 50 40") << Page::PtuLong  << QStringList{"50", "40"} << grid(Page::PtuLong,  "46.00 45.00 43.50 49.50 47.50 45.00 53.00 49.50 46.50") << none;
+    QTest::newRow("ptu-s 50 40") << Page::PtuShort << QStringList{"50", "40"} << grid(Page::PtuShort, "46.50 45.00 44.00 45.00 42.50 40.50 37.00 40.50 37.00") << none;
+    QTest::newRow("ptd-l 50 40") << Page::PtdLong  << QStringList{"50", "40"} << grid(Page::PtdLong,  "45.00 45.00 43.50 49.50 47.50 45.00 53.00 49.50 53.00") << none;
+    QTest::newRow("ptd-s 50 40") << Page::PtdShort << QStringList{"50", "40"} << grid(Page::PtdShort, "46.50 45.00 44.00 45.00 42.50 40.50 43.50 40.50 37.00") << none;
+    QTest::newRow("ptu-l 10 1")  << Page::PtuLong  << QStringList{"10", "1"} << grid(Page::PtuLong,  "6.40 5.50 4.15 9.55 7.75 5.50 12.70 9.55 6.85") << none;
+    QTest::newRow("ptu-s 10 1")  << Page::PtuShort << QStringList{"10", "1"} << grid(Page::PtuShort, "6.85 5.50 4.60 5.50 3.25 1.45 N/A 1.45 N/A") << none;
+    QTest::newRow("ptd-l 10 1")  << Page::PtdLong  << QStringList{"10", "1"} << grid(Page::PtdLong,  "5.50 5.50 4.15 9.55 7.75 5.50 12.70 9.55 12.70") << none;
+    QTest::newRow("ptd-s 10 1")  << Page::PtdShort << QStringList{"10", "1"} << grid(Page::PtdShort, "6.85 5.50 4.60 5.50 3.25 1.45 4.15 1.45 N/A") << none;
+    QTest::newRow("ptu-s zeros, no N/A") << Page::PtuShort << QStringList{"0", "0"} << grid(Page::PtuShort, "0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00") << none;
+    QTest::newRow("ptd-s high = low")    << Page::PtdShort << QStringList{"7.5", "7.5"} << grid(Page::PtdShort, "7.50 7.50 7.50 7.50 7.50 7.50 7.50 7.50 7.50") << none;
+    QTest::newRow("ptu-l high 0 low 10") << Page::PtuLong  << QStringList{"0", "10"} << grid(Page::PtuLong, "4.00 5.00 6.50 0.50 2.50 5.00 -3.00 0.50 3.50") << none;
+    QTest::newRow("ptu-l swapped")       << Page::PtuLong  << QStringList{"40", "50"} << grid(Page::PtuLong, "44.00 45.00 46.50 40.50 42.50 45.00 37.00 40.50 43.50") << none;
+    QTest::newRow("ptu-s swapped")       << Page::PtuShort << QStringList{"40", "50"} << grid(Page::PtuShort, "43.50 45.00 46.00 45.00 47.50 49.50 53.00 49.50 53.00") << none;
+    // The rule tests the held value, not its two-decimal text.
+    QTest::newRow("ptu-s tiny negative") << Page::PtuShort << QStringList{"1.299", "0.299"} << grid(Page::PtuShort, "0.95 0.80 0.70 0.80 0.55 0.35 N/A 0.35 N/A") << none;
+    // Exactly zero in decimals, a hair below zero at extended precision.
+    QTest::newRow("ptu-s 1.3 0.3")       << Page::PtuShort << QStringList{"1.3", "0.3"} << grid(Page::PtuShort, "0.95 0.80 0.70 0.80 0.55 0.35 N/A 0.35 N/A") << none;
+    QTest::newRow("ptu-l overflow cell 7") << Page::PtuLong << QStringList{"1.5E308", "-1.5E308"} << grid(Page::PtuLong, "3E307 0.00 -4.5E307 1.35E308 7.5E307 0.00") << overflow;
+    QTest::newRow("ptd-l bad both")      << Page::PtdLong << QStringList{"1..", "--"} << "" << "'1..' is not a valid floating point value";
+
+    // Max trailing stop, long: high since entry, entry, target, size, initial stop.
+    const QStringList longHighs = {"11", "11.7", "12", "13", "13.8", "14", "16", "18", "19"};
+    const QStringList longShown = {"9.00", "10.30", "9.60", "10.90", "11.75", "11.84", "14.40", "17.10", "18.00"};
+    for (int k = 0; k < longHighs.size(); ++k)
+        QTest::addRow("stop-l high %s", qPrintable(longHighs[k]))
+            << Page::StopLong << QStringList{longHighs[k], "10", "20", "100", "9"} << "LblStopTS=" + longShown[k] << none;
+    const QStringList shortLows = {"19", "18.3", "18", "17", "16.2", "16", "14", "12", "11"};
+    const QStringList shortShown = {"21.00", "19.70", "20.40", "19.10", "18.25", "18.16", "15.60", "12.90", "12.00"};
+    for (int k = 0; k < shortLows.size(); ++k)
+        QTest::addRow("stop-s low %s", qPrintable(shortLows[k]))
+            << Page::StopShort << QStringList{shortLows[k], "20", "10", "100", "21"} << "LblStopSTS=" + shortShown[k] << none;
+
+    // Ratios exactly on a threshold.
+    QTest::newRow("stop-l at 0.16") << Page::StopLong << QStringList{"14", "10", "35", "100", "9"} << "LblStopTS=10.30" << none;
+    QTest::newRow("stop-l at 0.35") << Page::StopLong << QStringList{"17", "10", "30", "100", "9"} << "LblStopTS=13.10" << none;
+    QTest::newRow("stop-l at 0.55") << Page::StopLong << QStringList{"21", "10", "30", "100", "9"} << "LblStopTS=17.40" << none;
+    QTest::newRow("stop-l at 0.67") << Page::StopLong << QStringList{"77", "10", "110", "100", "9"} << "LblStopTS=62.15" << none;
+    QTest::newRow("stop-l at 0.84") << Page::StopLong << QStringList{"31", "10", "35", "100", "9"} << "LblStopTS=29.20" << none;
+    QTest::newRow("stop-s at 0.16") << Page::StopShort << QStringList{"31", "35", "10", "100", "40"} << "LblStopSTS=34.70" << none;
+    QTest::newRow("stop-s at 0.35") << Page::StopShort << QStringList{"23", "30", "10", "100", "40"} << "LblStopSTS=26.90" << none;
+    QTest::newRow("stop-s at 0.84") << Page::StopShort << QStringList{"14", "35", "10", "100", "40"} << "LblStopSTS=15.80" << none;
+
+    QTest::newRow("stop-l 11.6 below 0.16") << Page::StopLong << QStringList{"11.6", "10", "20", "100", "9"} << "LblStopTS=9.00" << none;
+    QTest::newRow("stop-l beyond target")   << Page::StopLong << QStringList{"25", "10", "20", "100", "9"} << "LblStopTS=30.00" << none;
+    QTest::newRow("stop-s beyond target")   << Page::StopShort << QStringList{"5", "20", "10", "100", "21"} << "LblStopSTS=0.00" << none;
+    QTest::newRow("stop-l losing side")     << Page::StopLong << QStringList{"9", "10", "20", "100", "8.5"} << "LblStopTS=8.50" << none;
+    QTest::newRow("stop-l at the target")   << Page::StopLong << QStringList{"20", "10", "20", "100", "9"} << "LblStopTS=20.00" << none;
+    QTest::newRow("stop-l size 1 band 2")   << Page::StopLong << QStringList{"10.5", "10", "13", "1", "9"} << "LblStopTS=40.00" << none;
+    QTest::newRow("stop-l size 0 band 3")   << Page::StopLong << QStringList{"12", "10", "20", "0", "9"} << "LblStopTS=9.60" << none;
+    QTest::newRow("stop-l size 0 band 2")   << Page::StopLong << QStringList{"11.7", "10", "20", "0", "9"} << "" << divZero;
+    QTest::newRow("stop-l target = entry")  << Page::StopLong << QStringList{"12", "10", "10", "100", "9"} << "" << divZero;
+    QTest::newRow("stop-l all equal")       << Page::StopLong << QStringList{"10", "10", "10", "100", "9"} << "" << invalid;
+    QTest::newRow("stop-s all zero")        << Page::StopShort << QStringList{"0", "0", "0", "0", "0"} << "" << invalid;
+    QTest::newRow("stop-l ratio overflow")  << Page::StopLong << QStringList{"1E308", "0", "1E-308", "1", "1"} << "" << overflow;
+    QTest::newRow("stop-l stop overflow")   << Page::StopLong << QStringList{"1.7E308", "0", "1E308", "1", "1"} << "" << overflow;
+    QTest::newRow("stop-s bad size")        << Page::StopShort << QStringList{"18", "20", "10", "", "21"} << "" << "'' is not a valid floating point value";
+}
+
+void TestPages::evaluate()
+{
+    QFETCH(Page, page);
+    QFETCH(QStringList, fields);
+    QFETCH(QString, shown);
+    QFETCH(QString, message);
+
+    const Click result = click(page, fields);
+    QCOMPARE(result.shown, shown);
+    QCOMPARE(result.message, message);
+}
+
+void TestPages::pageNames()
+{
+    QCOMPARE(qarn::allPages().size(), size_t(qarn::pageCount));
+    QCOMPARE(qarn::pageByName("STOP-s"), std::optional(Page::StopShort));
+    QCOMPARE(qarn::pageByName("ptu-l"), std::optional(Page::PtuLong));
+    QVERIFY(!qarn::pageByName("ptu").has_value());
+    QVERIFY(!qarn::pageByName("").has_value());
+    // The comma locale reads and shows with its own separator.
+    QCOMPARE(click(Page::Plan, {"10,25", "12,75", "9,5", "1000"}, ",").shown,
+             QString("P1=3,33|P2=2500,00|P3=750,00"));
+}
+
+void TestPages::stopBandThresholds_data()
+{
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<int>("band");
+
+    // Each threshold's double lies below its extended value for 0.16, 0.2,
+    // 0.4, 0.55 and 0.67 (band above) and above it for 0.35 and 0.84.
+    QTest::newRow("0.16") << 0.16 << 2;
+    QTest::newRow("0.2")  << 0.2  << 3;
+    QTest::newRow("0.35") << 0.35 << 3;
+    QTest::newRow("0.4")  << 0.4  << 5;
+    QTest::newRow("0.55") << 0.55 << 6;
+    QTest::newRow("0.67") << 0.67 << 7;
+    QTest::newRow("0.84") << 0.84 << 7;
+    QTest::newRow("below 0.16") << std::nextafter(0.16, 0.0) << 1;
+    QTest::newRow("above 0.35") << std::nextafter(0.35, 1.0) << 4;
+    QTest::newRow("above 0.84") << std::nextafter(0.84, 1.0) << 8;
+    QTest::newRow("negative") << -5.0 << 1;
+    QTest::newRow("huge") << 1e300 << 8;
+}
+
+void TestPages::stopBandThresholds()
+{
+    QFETCH(double, ratio);
+    QFETCH(int, band);
+    QCOMPARE(qarn::stopBand(ratio), band);
+}
+
+QTEST_GUILESS_MAIN(TestPages)
+#include "tst_pages.moc"
