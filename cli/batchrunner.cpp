@@ -1,5 +1,6 @@
 #include "cli/batchrunner.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -14,60 +15,91 @@ namespace
 // Output is handed on once it holds this much.
 constexpr std::size_t outputBlock = std::size_t(1) << 18;
 
-// What a line longer than the input buffer keeps of each text: far more than
-// the 10 characters a field is read from, so its answer is the same as if it
-// had been read whole.
-constexpr std::size_t longPartCap = 1024;
+// Of an overlong line's page name, more than any page name and more than a
+// problem text shows.
+constexpr std::size_t overlongNameCap = 64;
+
+// A line's page name and texts as split at tabs: a page's worth is kept, and
+// `count` counts them all.
+struct Parts {
+    std::array<std::string_view, 1 + maxFields> part;
+    std::size_t count = 0;
+};
+
+Parts splitAtTabs(std::string_view line)
+{
+    Parts parts;
+    std::size_t start = 0;
+    for (;;) {
+        const auto* tab =
+            static_cast<const char*>(std::memchr(line.data() + start, '\t', line.size() - start));
+        const std::size_t stop = tab ? std::size_t(tab - line.data()) : line.size();
+        if (parts.count < parts.part.size())
+            parts.part[parts.count] = line.substr(start, stop - start);
+        ++parts.count;
+        if (!tab)
+            return parts;
+        start = stop + 1;
+    }
+}
 
 } // namespace
 
-BatchRunner::BatchRunner(std::string decimalSeparator, std::size_t bufferSize)
-    : m_decimalSeparator(std::move(decimalSeparator)), m_input(bufferSize > 0 ? bufferSize : 1)
+BatchRunner::BatchRunner(std::string decimalSeparator, std::size_t bufferSize,
+                         std::size_t maxLineBytes)
+    : m_decimalSeparator(std::move(decimalSeparator)), m_maxLineBytes(maxLineBytes),
+      m_input(std::clamp<std::size_t>(bufferSize, 1, maxLineBytes + 1))
 {
     m_output.reserve(outputBlock + 4096);
 }
 
 bool BatchRunner::run(const Reader& read, const Writer& write)
 {
-    char* const buffer = m_input.data();
-    const std::size_t size = m_input.size();
     std::size_t kept = 0; // bytes of an unfinished line at the front of the buffer
-    bool inLongLine = false;
+    bool overlong = false;
 
     for (;;) {
-        const std::size_t got = read(buffer + kept, size - kept);
+        if (kept == m_input.size()) {
+            // One unfinished line fills the buffer: grow it while the line may
+            // still be answered (the line and its newline must fit), else skip.
+            if (m_input.size() <= m_maxLineBytes) {
+                m_input.resize(std::min(m_input.size() * 2, m_maxLineBytes + 1));
+            } else {
+                startOverlong();
+                continueOverlong(std::string_view(m_input.data(), kept));
+                overlong = true;
+                kept = 0;
+            }
+        }
+        char* const buffer = m_input.data();
+        const std::size_t got = read(buffer + kept, m_input.size() - kept);
         if (got == 0)
             break;
         const std::size_t end = kept + got;
-        std::size_t pos = 0;
-        while (pos < end) {
-            const void* newline = std::memchr(buffer + pos, '\n', end - pos);
+        std::size_t pos = overlong ? 0 : kept; // the kept bytes hold no newline
+        std::size_t lineStart = 0;
+        for (;;) {
+            const auto* newline =
+                static_cast<const char*>(std::memchr(buffer + pos, '\n', end - pos));
             if (!newline)
                 break;
-            const std::size_t lineEnd =
-                static_cast<std::size_t>(static_cast<const char*>(newline) - buffer);
-            const std::string_view line(buffer + pos, lineEnd - pos);
-            if (inLongLine) {
-                continueLongLine(line);
-                answerLongLine();
-                inLongLine = false;
+            const std::size_t lineEnd = std::size_t(newline - buffer);
+            const std::string_view line(buffer + lineStart, lineEnd - lineStart);
+            if (overlong) {
+                continueOverlong(line);
+                answerOverlong();
+                overlong = false;
             } else {
                 answerLine(line);
             }
-            pos = lineEnd + 1;
+            lineStart = pos = lineEnd + 1;
             if (!flushIfFull(write))
                 return false;
         }
 
-        const std::string_view rest(buffer + pos, end - pos);
-        if (inLongLine) {
-            continueLongLine(rest);
-            kept = 0;
-        } else if (rest.size() == size) {
-            // One line fills the whole buffer: keep a capped copy and read on.
-            startLongLine();
-            continueLongLine(rest);
-            inLongLine = true;
+        const std::string_view rest(buffer + lineStart, end - lineStart);
+        if (overlong) {
+            continueOverlong(rest);
             kept = 0;
         } else {
             std::memmove(buffer, rest.data(), rest.size());
@@ -76,10 +108,10 @@ bool BatchRunner::run(const Reader& read, const Writer& write)
     }
 
     // The last line may lack its newline.
-    if (inLongLine)
-        answerLongLine();
+    if (overlong)
+        answerOverlong();
     else if (kept > 0)
-        answerLine(std::string_view(buffer, kept));
+        answerLine(std::string_view(m_input.data(), kept));
 
     if (!m_output.empty() && !write(m_output))
         return false;
@@ -89,30 +121,10 @@ bool BatchRunner::run(const Reader& read, const Writer& write)
 
 void BatchRunner::answerLine(std::string_view line)
 {
-    Parts parts;
-    std::size_t start = 0;
-    for (;;) {
-        const void* tab = std::memchr(line.data() + start, '\t', line.size() - start);
-        const std::size_t stop =
-            tab ? static_cast<std::size_t>(static_cast<const char*>(tab) - line.data())
-                : line.size();
-        if (parts.count < keptParts)
-            parts.part[parts.count] = line.substr(start, stop - start);
-        ++parts.count;
-        if (!tab)
-            break;
-        start = stop + 1;
-    }
-    answerParts(parts);
-}
-
-void BatchRunner::answerParts(const Parts& parts)
-{
+    const Parts parts = splitAtTabs(line);
     const Request request = checkRequest(parts.part[0], parts.count - 1);
     if (!request.ok()) {
-        m_output += "error=";
-        m_output += request.problem;
-        m_output += '\n';
+        answerProblem(request.problem);
         return;
     }
     const Page page = *request.page;
@@ -131,37 +143,37 @@ void BatchRunner::answerParts(const Parts& parts)
     }
 }
 
-void BatchRunner::startLongLine()
+void BatchRunner::startOverlong()
 {
-    for (std::string& part : m_longPart)
-        part.clear();
-    m_longCount = 1;
+    m_overlongName.clear();
+    m_overlongParts = 1;
 }
 
-void BatchRunner::continueLongLine(std::string_view piece)
+void BatchRunner::continueOverlong(std::string_view piece)
 {
-    while (!piece.empty()) {
-        const std::size_t tab = piece.find('\t');
-        const std::string_view chunk = piece.substr(0, tab);
-        if (m_longCount <= keptParts) {
-            std::string& part = m_longPart[m_longCount - 1];
-            if (part.size() < longPartCap)
-                part.append(chunk.substr(0, longPartCap - part.size()));
-        }
-        if (tab == std::string_view::npos)
-            return;
-        ++m_longCount;
-        piece.remove_prefix(tab + 1);
+    if (m_overlongParts == 1) {
+        const std::string_view name = piece.substr(0, piece.find('\t'));
+        m_overlongName.append(
+            name.substr(0, overlongNameCap - std::min(overlongNameCap, m_overlongName.size())));
     }
+    m_overlongParts += std::size_t(std::count(piece.begin(), piece.end(), '\t'));
 }
 
-void BatchRunner::answerLongLine()
+void BatchRunner::answerOverlong()
 {
-    Parts parts;
-    parts.count = m_longCount;
-    for (std::size_t i = 0; i < keptParts && i < m_longCount; ++i)
-        parts.part[i] = m_longPart[i];
-    answerParts(parts);
+    const Request request = checkRequest(m_overlongName, m_overlongParts - 1);
+    if (!request.ok()) {
+        answerProblem(request.problem);
+        return;
+    }
+    answerProblem("line longer than " + std::to_string(m_maxLineBytes) + " bytes");
+}
+
+void BatchRunner::answerProblem(std::string_view problem)
+{
+    m_output += "error=";
+    m_output += problem;
+    m_output += '\n';
 }
 
 bool BatchRunner::flushIfFull(const Writer& write)

@@ -13,10 +13,11 @@ namespace qarn::cli
 {
 
 // Answers batch input, one output line per input line, streaming: input is
-// read in big blocks into one buffer, lines are evaluated where they lie, and
-// answers are appended into one output buffer handed out in big blocks. Only
-// a line longer than the whole buffer is copied, and then each of its texts
-// only up to a cap far beyond the 10 characters a field is read from.
+// read in big blocks into one buffer, each line is evaluated where it lies,
+// and the answers are appended into one output buffer handed on in big
+// blocks. The buffer grows for a long line up to a limit; a line beyond the
+// limit is skipped to its end, counting its texts, and answered with a
+// problem instead of being held.
 class BatchRunner
 {
 public:
@@ -26,36 +27,32 @@ public:
     using Writer = std::function<bool(std::string_view block)>;
 
     static constexpr std::size_t defaultBufferSize = std::size_t(1) << 20;
+    static constexpr std::size_t defaultMaxLineBytes = std::size_t(1) << 24;
 
-    explicit BatchRunner(std::string decimalSeparator, std::size_t bufferSize = defaultBufferSize);
+    explicit BatchRunner(std::string decimalSeparator, std::size_t bufferSize = defaultBufferSize,
+                         std::size_t maxLineBytes = defaultMaxLineBytes);
 
     // Reads to the end of input; false when output could not be written.
     [[nodiscard]] bool run(const Reader& read, const Writer& write);
 
 private:
-    // A line's page name and texts, as split at tabs (at most a page's worth
-    // is kept; `count` counts them all).
-    static constexpr std::size_t keptParts = 1 + maxFields;
-    struct Parts {
-        std::array<std::string_view, keptParts> part;
-        std::size_t count = 0;
-    };
-
     void answerLine(std::string_view line);
-    void answerParts(const Parts& parts);
-    void startLongLine();
-    void continueLongLine(std::string_view piece);
-    void answerLongLine();
+    void startOverlong();
+    void continueOverlong(std::string_view piece);
+    void answerOverlong();
+    void answerProblem(std::string_view problem);
     [[nodiscard]] bool flushIfFull(const Writer& write);
 
     std::string m_decimalSeparator;
+    std::size_t m_maxLineBytes;
     std::vector<char> m_input;
     std::string m_output;
     PageResult m_result;
 
-    // The capped copy of a line longer than the input buffer.
-    std::array<std::string, keptParts> m_longPart;
-    std::size_t m_longCount = 0;
+    // What is kept of a line beyond the limit: the start of its page name
+    // and the count of its parts.
+    std::string m_overlongName;
+    std::size_t m_overlongParts = 0;
 };
 
 } // namespace qarn::cli
