@@ -1,0 +1,97 @@
+#include "ui/about.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QScreen>
+
+#include "ui/controls.h"
+#include "ui/platform/links.h"
+#include "ui/platform/shell.h"
+#include "ui/windowplacement.h"
+#include "ui_about.h"
+
+TAboutBox::TAboutBox(qarn::Shell& shell, QWidget* owner)
+    : QDialog(owner), ui(new Ui::TAboutBox), m_shell(shell)
+{
+    // The pictures live in a static library; naming them here links them in.
+    Q_INIT_RESOURCE(pictures);
+    ui->setupUi(this);
+    qarn::applyDesign(this);
+    // The portrait's frame takes the system's button face, not the panel's white.
+    QPalette face = ui->Panel2->palette();
+    face.setColor(QPalette::Window, QApplication::palette().color(QPalette::Button));
+    ui->Panel2->setPalette(face);
+    qarn::keepClearOf(ui->Label2, ui->Image2);
+    createConnections();
+}
+
+TAboutBox::~TAboutBox() = default;
+
+void TAboutBox::createConnections()
+{
+    connect(ui->OKButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(ui->Label1, &ClickableLabel::clicked, this, &TAboutBox::Label1Click);
+    connect(ui->Label2, &ClickableLabel::clicked, this, &TAboutBox::Label2Click);
+    connect(ui->Image2, &ClickableLabel::clicked, this, &TAboutBox::Image2Click);
+    connect(ui->Label6, &ClickableLabel::clicked, this, &TAboutBox::Label6Click);
+    connect(ui->Label5, &ClickableLabel::clicked, this, &TAboutBox::Label5Click);
+    connect(ui->Label3, &ClickableLabel::clicked, this, &TAboutBox::Label3Click);
+}
+
+void TAboutBox::setVisible(bool visible)
+{
+    // Placed over the owner at the first showing only; Qt keeps a moved
+    // window where it was when it is shown again.
+    if (visible && !m_placed) {
+        const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+        if (owner && owner->isVisible()) {
+            move(qarn::centredPlacement(owner->frameGeometry(),
+                                        qarn::expectedOuterSize(*this, *owner)));
+        } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            move(qarn::centredPlacement(screen->geometry(), frameGeometry().size()));
+        }
+        m_placed = true;
+    }
+    QDialog::setVisible(visible);
+}
+
+void TAboutBox::keyPressEvent(QKeyEvent* event)
+{
+    // There is no cancel button, so Esc leaves the window open; the title
+    // bar's close box still closes it.
+    if (event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TAboutBox::Label1Click()
+{
+    m_shell.open(QString::fromLatin1(qarn::links::developerSite));
+}
+
+void TAboutBox::Label2Click()
+{
+    m_shell.open(QString::fromLatin1(qarn::links::developerSite));
+}
+
+void TAboutBox::Image2Click()
+{
+    m_shell.open(QString::fromLatin1(qarn::links::developerSite));
+}
+
+void TAboutBox::Label6Click()
+{
+    m_shell.open(QString::fromLatin1(qarn::links::makerSite));
+}
+
+void TAboutBox::Label5Click()
+{
+    m_shell.open(QString::fromLatin1(qarn::links::makerMail));
+}
+
+void TAboutBox::Label3Click()
+{
+    m_shell.open(QString::fromLatin1(qarn::links::licenceDocument));
+}

@@ -1,0 +1,65 @@
+#include "ui/splashunit.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QScreen>
+#include <QThread>
+#include <QWindow>
+
+#include "ui/controls.h"
+#include "ui/windowplacement.h"
+#include "ui_splashunit.h"
+
+namespace
+{
+
+// How long the card may take to be mapped by the window system before it is
+// painted regardless.
+constexpr int exposeWaitMs = 1000;
+constexpr int liabilityWidth = 417;
+
+} // namespace
+
+TSplash::TSplash(QWidget* parent)
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint), ui(new Ui::TSplash)
+{
+    // The pictures live in a static library; naming them here links them in.
+    Q_INIT_RESOURCE(pictures);
+    ui->setupUi(this);
+    qarn::applyDesign(this);
+    // The liability sentence keeps its width and wraps into centred lines.
+    ui->Label9->resize(liabilityWidth, ui->Label9->heightForWidth(liabilityWidth));
+    qarn::keepClearOf(ui->Label3, ui->Image3);
+}
+
+TSplash::~TSplash() = default;
+
+void TSplash::setVisible(bool visible)
+{
+    // The card comes up before the main window exists, so it is centred on
+    // the screen, once; showing it again brings it to the front in place.
+    if (visible && !m_placed) {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        if (screen)
+            move(qarn::centredPlacement(QRect(QPoint(0, 0), screen->geometry().size()),
+                                        frameGeometry().size()));
+        m_placed = true;
+    }
+    QWidget::setVisible(visible);
+}
+
+void TSplash::showAndPaint()
+{
+    show();
+    raise();
+    QWindow* window = windowHandle();
+    const QDeadlineTimer deadline(exposeWaitMs);
+    while (window && !window->isExposed() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (!window->isExposed())
+            QThread::msleep(1);
+    }
+    repaint();
+    // Hand the painted card to the window system now, not at the next loop.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}

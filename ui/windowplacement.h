@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+class QWidget;
+
+namespace qarn
+{
+
+// Where a window of outer size `size` goes when centred over `area` (the outer
+// rectangle of its owner, or the screen): half the difference in size,
+// truncated toward zero, and never a coordinate below 0.
+[[nodiscard]] QPoint centredPlacement(const QRect& area, const QSize& size);
+
+// The outer size `window` will have once shown. Before its first showing the
+// window system has not framed it yet, so it is taken to get the same frame
+// as `framedLike`, an already framed window of the same program.
+[[nodiscard]] QSize expectedOuterSize(const QWidget& window, const QWidget& framedLike);
+
+// Moves `right` to the right of `left` where they meet. The developer's name
+// is set wider in our typeface than the space its form leaves before the logo
+// beside it, and the name must stay readable.
+void keepClearOf(const QWidget* left, QWidget* right);
+
+} // namespace qarn
