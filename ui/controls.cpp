@@ -1,0 +1,133 @@
+#include "ui/controls.h"
+
+#include <QAbstractButton>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProxyStyle>
+
+namespace qarn
+{
+
+namespace
+{
+
+constexpr char pixelSizeProperty[] = "fontPixelSize";
+constexpr char upperCaseProperty[] = "upperCase";
+
+// Narrow tabs need a narrow margin round their caption: the widest of ours,
+// "Stop-S", leaves only a few pixels either side.
+constexpr int tabCaptionMargin = 4;
+
+class NarrowTabStyle final : public QProxyStyle
+{
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                    const QWidget* widget) const override
+    {
+        if (metric == PM_TabBarTabHSpace)
+            return 2 * tabCaptionMargin;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
+void applyPixelSize(QWidget* widget)
+{
+    const QVariant size = widget->property(pixelSizeProperty);
+    if (!size.isValid())
+        return;
+    QFont font = widget->font();
+    font.setPixelSize(size.toInt());
+    widget->setFont(font);
+}
+
+void applyCharCase(QWidget* widget)
+{
+    auto* edit = qobject_cast<QLineEdit*>(widget);
+    if (edit && edit->property(upperCaseProperty).toBool())
+        edit->setValidator(new UpperCaseValidator(edit));
+}
+
+} // namespace
+
+void applyDesign(QWidget* root)
+{
+    // Parents come before their children, so a control's own size wins over
+    // the one it inherits.
+    applyPixelSize(root);
+    const QList<QWidget*> widgets = root->findChildren<QWidget*>();
+    for (QWidget* widget : widgets) {
+        applyPixelSize(widget);
+        applyCharCase(widget);
+    }
+    for (QLabel* label : root->findChildren<QLabel*>()) {
+        if (label->pixmap().isNull())
+            fitLabel(label);
+    }
+}
+
+void fitLabel(QLabel* label)
+{
+    const QRect before = label->geometry();
+    label->adjustSize();
+    if (label->alignment() & Qt::AlignRight)
+        label->move(before.right() + 1 - label->width(), before.top());
+    else
+        label->move(before.topLeft());
+}
+
+void setFittedText(QLabel* label, const QString& text)
+{
+    label->setText(text);
+    fitLabel(label);
+}
+
+QValidator::State UpperCaseValidator::validate(QString& input, int& /*pos*/) const
+{
+    for (QChar& c : input)
+        c = c.toUpper();
+    return Acceptable;
+}
+
+bool EnterClicksButton::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    auto* button = qobject_cast<QAbstractButton*>(watched);
+    if (!enter || !plain || !button)
+        return false;
+    button->click();
+    return true;
+}
+
+FixedWidthTabBar::FixedWidthTabBar(int tabWidth, QWidget* parent)
+    : QTabBar(parent), m_tabWidth(tabWidth)
+{
+    auto* style = new NarrowTabStyle;
+    style->setParent(this);
+    setStyle(style);
+}
+
+QSize FixedWidthTabBar::tabSizeHint(int index) const
+{
+    return {m_tabWidth, QTabBar::tabSizeHint(index).height()};
+}
+
+QSize FixedWidthTabBar::minimumTabSizeHint(int index) const
+{
+    return tabSizeHint(index);
+}
+
+PageControl::PageControl(QWidget* parent) : QTabWidget(parent)
+{
+    auto* tabs = new FixedWidthTabBar(tabWidth, this);
+    // The tab strip is clicked, never tabbed to; the tab under the mouse is lit.
+    tabs->setFocusPolicy(Qt::NoFocus);
+    tabs->setAttribute(Qt::WA_Hover);
+    setTabBar(tabs);
+}
+
+} // namespace qarn

@@ -1,0 +1,71 @@
+#pragma once
+
+// What our forms' controls do beyond Qt's own widgets. The forms are drawn
+// at 96 dpi in pixel sizes, and their labels size themselves to their text;
+// a .ui file records both as design properties, applied once after setupUi:
+//   fontPixelSize (int)  the control's font size in pixels
+//   upperCase (bool)     an edit box that turns letters into capitals as typed
+
+#include <QObject>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QValidator>
+
+class QLabel;
+class QString;
+class QWidget;
+
+namespace qarn
+{
+
+// Applies the design properties to `root` and every control under it, and
+// sizes every text label to its caption.
+void applyDesign(QWidget* root);
+
+// Sizes a label to its text, as an auto-sized label does: a right-aligned
+// label keeps its right edge and grows to the left, any other its left edge.
+void fitLabel(QLabel* label);
+void setFittedText(QLabel* label, const QString& text);
+
+// Turns every letter typed or pasted into its capital, one for one, so the
+// cursor stays where it was.
+class UpperCaseValidator final : public QValidator
+{
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int& pos) const override;
+};
+
+// A focused push button takes plain Enter itself and is clicked; Qt's buttons
+// answer only Space outside dialogs. Enter with Shift, Ctrl or Alt passes on.
+class EnterClicksButton final : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+// A page control whose tabs all have one fixed width.
+class FixedWidthTabBar final : public QTabBar
+{
+public:
+    explicit FixedWidthTabBar(int tabWidth, QWidget* parent = nullptr);
+
+protected:
+    QSize tabSizeHint(int index) const override;
+    QSize minimumTabSizeHint(int index) const override;
+
+private:
+    int m_tabWidth;
+};
+
+class PageControl final : public QTabWidget
+{
+public:
+    static constexpr int tabWidth = 50;
+    explicit PageControl(QWidget* parent = nullptr);
+};
+
+} // namespace qarn

@@ -1,0 +1,97 @@
+#pragma once
+
+// The main window: eight calculator pages on a page control, the menu, and
+// the Enter walk through each page's fields. A page's "Calculate" hands the
+// field texts to calc/, shows the labels it gets back, then reports the
+// failure, if any, through the error box. The desktop is reached only
+// through the platform seams handed in.
+
+#include <QMainWindow>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "calc/pages.h"
+
+class QDialog;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+
+namespace Ui
+{
+class TQarnCalcMain;
+}
+
+namespace qarn
+{
+
+class ErrorReporter;
+class Shell;
+
+struct MainWindowServices {
+    ErrorReporter& errors;
+    Shell& shell;
+    std::function<void()>
+        formCreate; // run at the end of construction (the start-up pause); may be empty
+};
+
+} // namespace qarn
+
+class TQarnCalcMain : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit TQarnCalcMain(const qarn::MainWindowServices& services, QWidget* parent = nullptr);
+    ~TQarnCalcMain() override;
+
+    // About, About shows this window modally; nothing happens while unset.
+    void setAboutBox(QDialog* aboutBox);
+
+public slots:
+    void Button1Click();
+    void Button2Click();
+    void Button3Click();
+    void Button4Click();
+    void Button5Click();
+    void Button6Click();
+    void Button7Click();
+    void Button8Click();
+    void StayOnTop1Click();
+    void Exit1Click();
+    void SelvoQarncom1Click();
+    void AboutClick();
+    void Disclaimer1Click();
+    void OnlineHelp1Click();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    // A page's number fields and result labels, in the order calc/ reads and
+    // shows them.
+    struct PageControls {
+        std::array<QLineEdit*, qarn::maxFields> fields{};
+        std::array<QLabel*, qarn::maxLabels> labels{};
+    };
+
+    void FormCreate();
+    bool KeyPress(QWidget* sender, const QKeyEvent& key);
+    void calculate(qarn::Page page);
+    QWidget* nextTabStop(QWidget* from) const;
+    void findPageControls();
+    void createConnections();
+
+    std::unique_ptr<Ui::TQarnCalcMain> ui;
+    qarn::ErrorReporter& m_errors;
+    qarn::Shell& m_shell;
+    std::function<void()> m_formCreate;
+    QDialog* m_aboutBox = nullptr;
+    std::string m_decimalSeparator;
+    std::array<PageControls, qarn::pageCount> m_pages{};
+    bool m_placed = false;
+};
