@@ -3,12 +3,13 @@
 
 QARN_BUILD_PACKAGES=(
     build-essential cmake ninja-build
-    qt6-base-dev qt6-base-dev-tools libgl-dev
+    qt6-base-dev qt6-base-dev-tools libgl-dev libcups2-dev
     fonts-liberation
 )
 # What the tests add: a virtual display, screenshots, typing, the print server.
 QARN_TEST_PACKAGES=(
     xvfb xauth x11-utils xdotool imagemagick
+    cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils
 )
 
 qarn_ensure_packages() {

@@ -1,0 +1,141 @@
+#include "tests/print/pdfpage.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <cups/cups.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace qarn::test
+{
+
+namespace
+{
+
+QString run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000))
+        return {};
+    return QString::fromLocal8Bit(process.readAllStandardOutput());
+}
+
+QString outputDir()
+{
+    return QString::fromLocal8Bit(qgetenv("QARN_PDF_OUT"));
+}
+
+} // namespace
+
+QStringList producedPdfs()
+{
+    QStringList files = QDir(outputDir()).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+    for (QString& file : files)
+        file = outputDir() + QLatin1Char('/') + file;
+    return files;
+}
+
+QString waitForNewPdf(const QStringList& before, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    // cups-pdf writes the file before the server marks the job completed, so
+    // an idle server means a finished file.
+    while (!deadline.hasExpired()) {
+        cups_job_t* jobs = nullptr;
+        const int active = cupsGetJobs(&jobs, nullptr, 0, CUPS_WHICHJOBS_ACTIVE);
+        cupsFreeJobs(active, jobs);
+        if (active == 0)
+            break;
+        QThread::msleep(100);
+    }
+    QStringList fresh;
+    for (const QString& file : producedPdfs())
+        if (!before.contains(file))
+            fresh.append(file);
+    return fresh.size() == 1 ? fresh.first() : QString();
+}
+
+QStringList completedJobNames()
+{
+    cups_job_t* jobs = nullptr;
+    const int count = cupsGetJobs(&jobs, nullptr, 0, CUPS_WHICHJOBS_COMPLETED);
+    QList<std::pair<int, QString>> byId;
+    for (int i = 0; i < count; ++i)
+        byId.append({jobs[i].id, QString::fromUtf8(jobs[i].title)});
+    cupsFreeJobs(count, jobs);
+    std::sort(byId.begin(), byId.end());
+    QStringList names;
+    for (const auto& job : byId)
+        names.append(job.second);
+    return names;
+}
+
+int pageCount(const QString& pdf)
+{
+    static const QRegularExpression pages(QStringLiteral("^Pages:\\s+(\\d+)"),
+                                          QRegularExpression::MultilineOption);
+    const auto match = pages.match(run(QStringLiteral("pdfinfo"), {pdf}));
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+QSizeF pageSizeInPoints(const QString& pdf)
+{
+    static const QRegularExpression size(QStringLiteral("^Page size:\\s+([\\d.]+) x ([\\d.]+) pts"),
+                                         QRegularExpression::MultilineOption);
+    const auto match = size.match(run(QStringLiteral("pdfinfo"), {pdf}));
+    return match.hasMatch() ? QSizeF(match.captured(1).toDouble(), match.captured(2).toDouble())
+                            : QSizeF();
+}
+
+QList<PdfPicture> pictures(const QString& pdf)
+{
+    // page num type width height color comp bpc enc interp object ID x-ppi y-ppi size ratio
+    QList<PdfPicture> found;
+    const QStringList lines = run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf})
+                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (qsizetype i = 2; i < lines.size(); ++i) {
+        const QStringList cells = lines[i].simplified().split(QLatin1Char(' '));
+        if (cells.size() < 14 || cells[2] != QLatin1String("image"))
+            continue;
+        found.append(
+            {cells[3].toInt(), cells[4].toInt(), cells[12].toDouble(), cells[13].toDouble()});
+    }
+    return found;
+}
+
+QImage renderPage(const QString& pdf, int dpi)
+{
+    QTemporaryDir dir;
+    const QString stem = dir.filePath(QStringLiteral("page"));
+    run(QStringLiteral("pdftoppm"),
+        {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"),
+         QStringLiteral("-singlefile"), pdf, stem});
+    return QImage(stem + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+}
+
+double meanDifference(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size() || a.isNull())
+        return 255;
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    double sum = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        const auto* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
+        const auto* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
+        for (int col = 0; col < x.width(); ++col)
+            sum += std::abs(qRed(p[col]) - qRed(q[col])) +
+                   std::abs(qGreen(p[col]) - qGreen(q[col])) +
+                   std::abs(qBlue(p[col]) - qBlue(q[col]));
+    }
+    return sum / (3.0 * x.width() * x.height());
+}
+
+} // namespace qarn::test

@@ -1,0 +1,44 @@
+#pragma once
+
+// Reading what the print server produced: the PDF that the cups-pdf queue
+// wrote for a job, its page count, its pictures, and the page rendered back
+// into pixels, through the poppler command-line tools.
+
+#include <QImage>
+#include <QList>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+
+namespace qarn::test
+{
+
+// The PDFs now in the queue's output directory (QARN_PDF_OUT).
+[[nodiscard]] QStringList producedPdfs();
+
+// Waits until the server has no job left to process, then returns the one
+// PDF that is new against `before`; empty when none or several appeared.
+[[nodiscard]] QString waitForNewPdf(const QStringList& before, int timeoutMs = 60000);
+
+// Jobs the server keeps in its history, with their names, newest last.
+[[nodiscard]] QStringList completedJobNames();
+
+struct PdfPicture {
+    int width = 0;
+    int height = 0;
+    double ppiX = 0;
+    double ppiY = 0;
+};
+
+[[nodiscard]] int pageCount(const QString& pdf);
+[[nodiscard]] QSizeF pageSizeInPoints(const QString& pdf);
+[[nodiscard]] QList<PdfPicture> pictures(const QString& pdf);
+
+// The first page rendered at `dpi` pixels per inch.
+[[nodiscard]] QImage renderPage(const QString& pdf, int dpi);
+
+// Mean difference of two same-sized pictures over all pixels and the three
+// colour channels, 0 (equal) to 255.
+[[nodiscard]] double meanDifference(const QImage& a, const QImage& b);
+
+} // namespace qarn::test
