@@ -1,0 +1,228 @@
+// Throughput of the calculator cores, the cost of showing a number, and the
+// batch mode of the command line.
+//
+//   bench-cores [LINES]   LINES: lines fed to qarncalc-cli --batch (1000000)
+//
+// Each figure is printed beside a baseline timed in the same run, so that the
+// ratios hold on any machine.
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "calc/calc.h"
+
+extern char** environ;
+
+namespace
+{
+
+using Clock = std::chrono::steady_clock;
+
+constexpr double minimumSeconds = 1.0;
+constexpr double pageTarget = 300000;  // page evaluations per second
+constexpr double batchTarget = 200000; // batch lines per second
+constexpr double showingTarget = 3.0;  // showing time over snprintf time
+
+struct Case {
+    qarn::Page page;
+    std::vector<std::string_view> texts;
+};
+
+// A fixed mix over all eight pages: plain, N/A cells, each band, a failure.
+const std::vector<Case>& caseMix()
+{
+    using qarn::Page;
+    static const std::vector<Case> mix = {
+        {Page::Plan, {"10", "12", "9", "100"}},
+        {Page::Plan, {"10.25", "12.75", "9.5", "1000"}},
+        {Page::Size, {"100", "50", "48", "500", "2"}},
+        {Page::Size, {"100", "50", "50", "500", "2"}},
+        {Page::PtuLong, {"50", "40"}},
+        {Page::PtuShort, {"10", "1"}},
+        {Page::PtdLong, {"1.299", "0.299"}},
+        {Page::PtdShort, {"10", "1"}},
+        {Page::StopLong, {"11.7", "10", "20", "100", "9"}},
+        {Page::StopLong, {"17", "10", "30", "100", "9"}},
+        {Page::StopShort, {"16.2", "20", "10", "100", "21"}},
+        {Page::StopShort, {"x", "20", "10", "100", "21"}},
+    };
+    return mix;
+}
+
+double secondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Page evaluations per second over the mix, reusing one result as the batch does.
+double pageRate()
+{
+    const auto& mix = caseMix();
+    qarn::PageResult result;
+    std::size_t evaluations = 0;
+    std::size_t shown = 0;
+    const auto start = Clock::now();
+    double elapsed = 0;
+    do {
+        for (int round = 0; round < 1000; ++round) {
+            for (const Case& c : mix) {
+                qarn::evaluatePage(c.page, c.texts, ".", result);
+                shown += result.labels().size();
+            }
+        }
+        evaluations += 1000 * mix.size();
+        elapsed = secondsSince(start);
+    } while (elapsed < minimumSeconds);
+    if (shown == 0)
+        std::puts("(nothing shown)");
+    return double(evaluations) / elapsed;
+}
+
+// Nanoseconds per value of one way of showing, over the same values.
+template <typename Show> double nanosecondsPerValue(const std::vector<double>& values, Show show)
+{
+    std::string out;
+    std::size_t total = 0;
+    std::size_t shownValues = 0;
+    const auto start = Clock::now();
+    double elapsed = 0;
+    do {
+        for (double v : values) {
+            out.clear();
+            show(out, v);
+            total += out.size();
+        }
+        shownValues += values.size();
+        elapsed = secondsSince(start);
+    } while (elapsed < minimumSeconds);
+    if (total == 0)
+        std::puts("(nothing shown)");
+    return elapsed * 1e9 / double(shownValues);
+}
+
+std::vector<double> showingValues()
+{
+    // Prices and amounts as the pages show them: up to 8 integer digits, both signs.
+    std::mt19937_64 random(42);
+    std::uniform_real_distribution<double> exponent(-3, 7.5);
+    std::uniform_real_distribution<double> mantissa(1, 10);
+    std::vector<double> values(100000);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        values[i] = (i % 5 == 0 ? -1 : 1) * mantissa(random) * std::pow(10, int(exponent(random)));
+    return values;
+}
+
+// Runs `program --batch < input > /dev/null`; the wall time in seconds, or -1.
+double timeBatch(const std::string& program, const std::string& input)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>("--batch"), nullptr};
+    const auto start = Clock::now();
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    return secondsSince(start);
+}
+
+std::string batchInput(long lines)
+{
+    std::string text;
+    for (const Case& c : caseMix()) {
+        text += qarn::pageInfo(c.page).cliName;
+        for (std::string_view t : c.texts) {
+            text += '\t';
+            text += t;
+        }
+        text += '\n';
+    }
+    std::string path = (std::filesystem::temp_directory_path() / "qarn-bench-XXXXXX").string();
+    const int fd = mkstemp(path.data());
+    if (fd < 0)
+        return {};
+    std::FILE* file = fdopen(fd, "w");
+    const long perMix = long(caseMix().size());
+    for (long i = 0; i < lines; i += perMix) {
+        const long count = std::min(perMix, lines - i);
+        if (count == perMix) {
+            std::fwrite(text.data(), 1, text.size(), file);
+        } else {
+            std::size_t end = 0;
+            for (long k = 0; k < count; ++k)
+                end = text.find('\n', end) + 1;
+            std::fwrite(text.data(), 1, end, file);
+        }
+    }
+    std::fclose(file);
+    return path;
+}
+
+const char* verdict(bool met)
+{
+    return met ? "met" : "NOT MET";
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const long lines = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 1000000;
+
+    const double pages = pageRate();
+    std::printf("page evaluations, mix of all 8 pages: %.0f/s (target >= %.0f/s: %s)\n", pages,
+                pageTarget, verdict(pages >= pageTarget));
+
+    const std::vector<double> values = showingValues();
+    const double ours = nanosecondsPerValue(
+        values, [](std::string& out, double v) { qarn::appendNumber(out, v, 2, "."); });
+    const double printf = nanosecondsPerValue(values, [](std::string& out, double v) {
+        char buffer[64];
+        const int n = std::snprintf(buffer, sizeof buffer, "%.2f", v);
+        out.append(buffer, std::size_t(n));
+    });
+    std::printf("showing with 2 decimals: appendNumber %.1f ns, snprintf(\"%%.2f\") %.1f ns, "
+                "ratio %.2f (target <= %.1f: %s)\n",
+                ours, printf, ours / printf, showingTarget,
+                verdict(ours / printf <= showingTarget));
+
+    const std::filesystem::path self = std::filesystem::absolute(argv[0]);
+    const std::string program = (self.parent_path() / "qarncalc-cli").string();
+    if (access(program.c_str(), X_OK) != 0 || lines <= 0) {
+        std::printf("qarncalc-cli --batch: skipped (no %s)\n", program.c_str());
+        return 0;
+    }
+    const std::string input = batchInput(lines);
+    const double seconds = input.empty() ? -1 : timeBatch(program, input);
+    if (!input.empty())
+        std::filesystem::remove(input);
+    if (seconds < 0) {
+        std::printf("qarncalc-cli --batch: failed to run\n");
+        return 1;
+    }
+    const double batchRate = double(lines) / seconds;
+    std::printf("qarncalc-cli --batch, %ld lines: %.2f s, %.0f lines/s, %.2f of the in-process "
+                "page rate (target >= %.0f/s: %s)\n",
+                lines, seconds, batchRate, batchRate / pages, batchTarget,
+                verdict(batchRate >= batchTarget));
+    return 0;
+}
