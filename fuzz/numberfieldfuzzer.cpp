@@ -109,9 +109,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if ((selector & 1) == 0) {
         checkReading(rest, separator);
     } else if (rest.size() >= sizeof(double)) {
-        double value;
-        std::memcpy(&value, rest.data(), sizeof value);
         const int decimals = ((selector >> 3) & 3) % 3;
+        double value;
+        if ((selector & 0x20) == 0) {
+            std::memcpy(&value, rest.data(), sizeof value);
+        } else {
+            // A decimal price such as 2.675 or 99999999.995: its double lies
+            // next to a rounding half, where showing is easiest to get wrong.
+            std::int64_t digits;
+            std::memcpy(&digits, rest.data(), sizeof digits);
+            const int scale = rest.size() > sizeof digits ? rest[sizeof digits] % 19 : 3;
+            value = double(digits % 1000000000000000000) / std::pow(10.0, std::abs(scale));
+        }
         checkShowing(value, decimals, separator);
     }
     return 0;
