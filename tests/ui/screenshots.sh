@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Takes the pictures of the eight pages in docs/: starts the program on a
+# virtual display, fills each page from the keyboard (Enter walks the fields
+# and clicks "Calculate"), and crops the main window from the screen.
+#   tests/ui/screenshots.sh [build dir]   (needs xvfb, xdotool, imagemagick)
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+build=${1:-build}
+display=:${QARN_SHOT_DISPLAY:-57}
+
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+export DISPLAY=$display
+sleep 1
+"$build/bin/qarncalc" >/dev/null 2>&1 &
+app=$!
+trap 'kill $app $xvfb 2>/dev/null' EXIT
+
+window=""
+for _ in $(seq 50); do
+    window=$(xdotool search --onlyvisible --name '^Selvo Qarn Stock Market Calculator$' 2>/dev/null | head -1) || true
+    [ -n "$window" ] && break
+    sleep 0.2
+done
+[ -n "$window" ] || { echo "the main window did not come up" >&2; exit 1; }
+sleep 1
+eval "$(xdotool getwindowgeometry --shell "$window")"
+
+# Panel coordinates to screen: the panel's corner sits 2 px in and 20 px down
+# (under the menu bar and the page control's frame); tabs are 50 px wide.
+at() { xdotool mousemove $((X + 2 + $1)) $((Y + 20 + $2)) click 1; }
+tab() { xdotool mousemove $((X + 2 + 50 * $1 + 25)) $((Y + HEIGHT - 11)) click 1; sleep 0.2; }
+fill() { # fill FIRST_X FIRST_Y values...: Enter after each, the last Enter clicks
+    at "$1" "$2"
+    shift 2
+    for value in "$@"; do
+        xdotool key ctrl+a
+        xdotool type --delay 20 "$value"
+        xdotool key Return
+    done
+    xdotool key Return
+    sleep 0.3
+}
+ticker() { at 72 60; xdotool type --delay 20 "$1"; }
+shot() {
+    sleep 0.3
+    import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "docs/page-$1.png"
+}
+
+tab 0; ticker qarn; fill 140 90 10 12 9 100; shot plan
+tab 1; fill 150 72 100 50 48 500 2; shot size
+tab 2; ticker qarn; fill 165 80 50 40; shot ptu-l
+tab 3; ticker qarn; fill 165 80 10 1; shot ptu-s
+tab 4; ticker qarn; fill 165 80 50 40; shot ptd-l
+tab 5; ticker qarn; fill 165 80 10 1; shot ptd-s
+tab 6; ticker qarn; fill 165 88 13.8 10 20 100 9; shot stop-l
+tab 7; ticker qarn; fill 165 88 16.2 20 10 100 21; shot stop-s
+echo "docs/page-*.png: ${WIDTH}x${HEIGHT}"
