@@ -1,0 +1,59 @@
+#include "app/startup.h"
+
+#include <QApplication>
+
+#include "ui/about.h"
+#include "ui/form.h"
+#include "ui/splashunit.h"
+#include "ui/startuppause.h"
+
+namespace qarn
+{
+
+Startup::Startup(const StartupServices& services) : m_services(services)
+{
+    m_splash = std::make_unique<TSplash>();
+    m_splash->showAndPaint();
+    observe(StartupStage::SplashPainted);
+
+    // The title goes in as the application's name, not its display name: Qt
+    // appends a display name to every window caption on X11, and the main
+    // window's caption must stay its own.
+    QCoreApplication::setApplicationName(QString::fromLatin1(applicationTitle));
+
+    m_mainWindow = std::make_unique<TQarnCalcMain>(
+        MainWindowServices{m_services.errors, m_services.shell, [this] { FormCreate(); }});
+
+    // Parented to the main window so that it is modal over it and stays above
+    // it; it lives as long as the main window does.
+    m_aboutBox = new TAboutBox(m_services.shell, m_mainWindow.get());
+    m_mainWindow->setAboutBox(m_aboutBox);
+
+    m_splash->close();
+}
+
+Startup::~Startup() = default;
+
+void Startup::FormCreate()
+{
+    // Bring the splash to the front and hold it there; nothing is repainted
+    // and no input is taken until the event loop runs.
+    m_splash->show();
+    m_splash->raise();
+    (void)holdStartupPause(m_services.ticks);
+    observe(StartupStage::PauseEnded);
+}
+
+void Startup::showMainWindow()
+{
+    m_mainWindow->show();
+    m_mainWindow->activateWindow();
+}
+
+void Startup::observe(StartupStage stage) const
+{
+    if (m_services.observe)
+        m_services.observe(stage);
+}
+
+} // namespace qarn

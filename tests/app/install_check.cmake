@@ -1,0 +1,52 @@
+# Installs the build into a fresh prefix and checks the desktop layout.
+#   BUILD_DIR SOURCE_DIR PREFIX
+cmake_minimum_required(VERSION 3.25)
+file(REMOVE_RECURSE "${PREFIX}")
+execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
+                RESULT_VARIABLE result OUTPUT_QUIET)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "install failed: ${result}")
+endif()
+
+foreach(program qarncalc qarncalc-cli)
+  execute_process(COMMAND test -x "${PREFIX}/bin/${program}" RESULT_VARIABLE missing)
+  if(missing)
+    message(FATAL_ERROR "bin/${program} missing or not executable")
+  endif()
+endforeach()
+
+# Each icon is a PNG of its folder's size: the width and height in its header.
+foreach(size 32 16)
+  set(icon "${PREFIX}/share/icons/hicolor/${size}x${size}/apps/qarncalc.png")
+  if(NOT EXISTS "${icon}")
+    message(FATAL_ERROR "${size}x${size} icon missing")
+  endif()
+  file(READ "${icon}" header OFFSET 16 LIMIT 8 HEX)
+  math(EXPR expected "${size}" OUTPUT_FORMAT HEXADECIMAL)
+  string(REPLACE "0x" "" expected "${expected}")
+  string(LENGTH "${expected}" length)
+  if(length EQUAL 1)
+    set(expected "0${expected}")
+  endif()
+  if(NOT header STREQUAL "000000${expected}000000${expected}")
+    message(FATAL_ERROR "${size}x${size} icon has header ${header}")
+  endif()
+endforeach()
+
+# The menu entry starts the installed program in the licence's folder.
+set(entry "${PREFIX}/share/applications/qarncalc.desktop")
+if(NOT EXISTS "${entry}")
+  message(FATAL_ERROR "desktop entry missing")
+endif()
+file(STRINGS "${entry}" lines)
+foreach(expected "Exec=${PREFIX}/bin/qarncalc" "Path=${PREFIX}/share/qarncalc" "Icon=qarncalc"
+                 "Name=Selvo Qarn Stock Calculator")
+  if(NOT expected IN_LIST lines)
+    message(FATAL_ERROR "desktop entry lacks '${expected}'")
+  endif()
+endforeach()
+
+if(EXISTS "${SOURCE_DIR}/License.rtf" AND NOT EXISTS "${PREFIX}/share/qarncalc/License.rtf")
+  message(FATAL_ERROR "License.rtf not installed beside the menu entry's working folder")
+endif()
+message(STATUS "installed layout under ${PREFIX} is complete")

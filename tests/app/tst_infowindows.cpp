@@ -1,0 +1,241 @@
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+
+#include "ui/about.h"
+#include "ui/platform/links.h"
+#include "ui/platform/shell.h"
+#include "ui/splashunit.h"
+#include "ui/windowplacement.h"
+
+namespace
+{
+
+class RecordingShell final : public qarn::Shell
+{
+public:
+    void open(const QString& target) override { opened.append(target); }
+    QStringList opened;
+};
+
+// Runs `step` once the About box is up as the modal window, then closes it if
+// the step did not.
+int execAboutWith(TAboutBox& about, const std::function<void()>& step)
+{
+    QTimer::singleShot(0, &about, [&about, step] {
+        QCOMPARE(QApplication::activeModalWidget(), &about);
+        if (QTest::qWaitForWindowActive(&about))
+            step();
+        if (about.isVisible())
+            about.done(-1);
+    });
+    return about.exec();
+}
+
+} // namespace
+
+class TestInfoWindows : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void centredPlacement_data();
+    void centredPlacement();
+
+    void splashLooksAsDesigned();
+    void splashPlacedOnceOnTheScreen();
+
+    void aboutLinks_data();
+    void aboutLinks();
+    void aboutCloses_data();
+    void aboutCloses();
+    void aboutPlacedOverOwnerAtFirstShowingOnly();
+};
+
+void TestInfoWindows::centredPlacement_data()
+{
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QPoint>("expected");
+
+    QTest::newRow("splash on 1024x768")
+        << QRect(0, 0, 1024, 768) << QSize(468, 451) << QPoint(278, 158);
+    QTest::newRow("odd difference truncated")
+        << QRect(0, 0, 1023, 767) << QSize(468, 451) << QPoint(277, 158);
+    QTest::newRow("screen smaller than card")
+        << QRect(0, 0, 400, 300) << QSize(468, 451) << QPoint(0, 0);
+
+    // Over an owner: a negative half difference truncates toward zero.
+    QTest::newRow("owner narrower")
+        << QRect(309, 253, 406, 262) << QSize(416, 271) << QPoint(304, 249);
+    QTest::newRow("owner off the left")
+        << QRect(-200, 10, 414, 290) << QSize(424, 300) << QPoint(0, 5);
+    QTest::newRow("owner off the top")
+        << QRect(50, -40, 414, 290) << QSize(200, 100) << QPoint(157, 55);
+}
+
+void TestInfoWindows::centredPlacement()
+{
+    QFETCH(QRect, area);
+    QFETCH(QSize, size);
+    QFETCH(QPoint, expected);
+    QCOMPARE(qarn::centredPlacement(area, size), expected);
+}
+
+void TestInfoWindows::splashLooksAsDesigned()
+{
+    TSplash splash;
+    QCOMPARE(splash.size(), QSize(468, 451));
+    QVERIFY(splash.windowFlags().testFlag(Qt::FramelessWindowHint));
+    QCOMPARE(splash.palette().color(QPalette::Window), QColor(Qt::blue));
+    QCOMPARE(splash.findChild<QWidget*>("Panel1")->geometry(), QRect(3, 3, 462, 445));
+
+    // The title's first line keeps its trailing blank.
+    QCOMPARE(splash.findChild<QLabel*>("Label4")->text(), QStringLiteral("Selvo's Personal "));
+
+    // The liability sentence wraps into two lines within its 417 pixels.
+    auto* liability = splash.findChild<QLabel*>("Label9");
+    QCOMPARE(liability->width(), 417);
+    const int line = liability->fontMetrics().lineSpacing();
+    QVERIFY2(liability->height() > line && liability->height() < 3 * line,
+             qPrintable(QString::number(liability->height())));
+
+    // The portrait is larger than its control and is clipped, never scaled.
+    auto* portrait = splash.findChild<QLabel*>("SelvoPic");
+    QCOMPARE(portrait->size(), QSize(144, 194));
+    QCOMPARE(portrait->pixmap().size(), QSize(145, 201));
+    QVERIFY(!portrait->hasScaledContents());
+    QCOMPARE(portrait->alignment(), Qt::AlignLeft | Qt::AlignTop);
+
+    // The developer's name stays readable beside the logo drawn over it.
+    QVERIFY(splash.findChild<QWidget*>("Image3")->x() >
+            splash.findChild<QWidget*>("Label3")->geometry().right());
+}
+
+void TestInfoWindows::splashPlacedOnceOnTheScreen()
+{
+    TSplash splash;
+    splash.showAndPaint();
+    QVERIFY(splash.isVisible());
+    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+    QCOMPARE(splash.pos(), qarn::centredPlacement(QRect(QPoint(0, 0), screen), splash.size()));
+
+    // Shown again, it stays where it is.
+    splash.move(5, 6);
+    splash.close();
+    QVERIFY(!splash.isVisible());
+    splash.show();
+    QCOMPARE(splash.pos(), QPoint(5, 6));
+}
+
+void TestInfoWindows::aboutLinks_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<Qt::CursorShape>("cursor");
+
+    const QString developer = QString::fromLatin1(qarn::links::developerSite);
+    const QPoint centre(-1, -1);
+    QTest::newRow("Software by") << "Label1" << centre << developer << Qt::PointingHandCursor;
+    QTest::newRow("developer's name") << "Label2" << centre << developer << Qt::PointingHandCursor;
+    QTest::newRow("developer's logo") << "Image2" << centre << developer << Qt::PointingHandCursor;
+    QTest::newRow("logo's empty margin")
+        << "Image2" << QPoint(160, 44) << developer << Qt::PointingHandCursor;
+    QTest::newRow("maker's web address")
+        << "Label6" << centre << QString::fromLatin1(qarn::links::makerSite)
+        << Qt::PointingHandCursor;
+    QTest::newRow("maker's mail address")
+        << "Label5" << centre << QString::fromLatin1(qarn::links::makerMail)
+        << Qt::PointingHandCursor;
+    QTest::newRow("License") << "Label3" << centre
+                             << QString::fromLatin1(qarn::links::licenceDocument)
+                             << Qt::ArrowCursor;
+}
+
+void TestInfoWindows::aboutLinks()
+{
+    QFETCH(QString, control);
+    QFETCH(QPoint, at);
+    QFETCH(QString, target);
+    QFETCH(Qt::CursorShape, cursor);
+
+    RecordingShell shell;
+    TAboutBox about(shell);
+    auto* widget = about.findChild<QWidget*>(control);
+    QVERIFY(widget);
+    QCOMPARE(widget->cursor().shape(), cursor);
+
+    about.show();
+    QTest::mouseClick(widget, Qt::LeftButton, {}, at == QPoint(-1, -1) ? QPoint() : at);
+    QCOMPARE(shell.opened, QStringList{target});
+    QVERIFY(about.isVisible());
+}
+
+void TestInfoWindows::aboutCloses_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("clickOk");
+    QTest::addColumn<int>("expected");
+
+    QTest::newRow("Enter") << int(Qt::Key_Return) << false << int(QDialog::Accepted);
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << false << int(QDialog::Accepted);
+    QTest::newRow("click on OK") << 0 << true << int(QDialog::Accepted);
+    QTest::newRow("close box") << 0 << false << int(QDialog::Rejected);
+}
+
+void TestInfoWindows::aboutCloses()
+{
+    QFETCH(int, key);
+    QFETCH(bool, clickOk);
+    QFETCH(int, expected);
+
+    RecordingShell shell;
+    TAboutBox about(shell);
+    auto* ok = about.findChild<QAbstractButton*>("OKButton");
+    const int result = execAboutWith(about, [&] {
+        QCOMPARE(about.focusWidget(), ok);
+        // Esc never closes it, whatever comes next.
+        QTest::keyClick(&about, Qt::Key_Escape);
+        QVERIFY(about.isVisible());
+        if (key)
+            QTest::keyClick(about.focusWidget(), Qt::Key(key));
+        else if (clickOk)
+            QTest::mouseClick(ok, Qt::LeftButton);
+        else
+            about.close();
+    });
+    QCOMPARE(result, expected);
+    QVERIFY(!about.isVisible());
+    QVERIFY(shell.opened.isEmpty());
+}
+
+void TestInfoWindows::aboutPlacedOverOwnerAtFirstShowingOnly()
+{
+    QWidget owner;
+    owner.setGeometry(100, 120, 406, 262);
+    owner.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&owner));
+
+    RecordingShell shell;
+    QPointer<TAboutBox> about = new TAboutBox(shell, &owner);
+    QCOMPARE(about->size(), QSize(416, 271));
+    QCOMPARE(about->windowTitle(), QStringLiteral("About"));
+
+    const QPoint first =
+        qarn::centredPlacement(owner.frameGeometry(), qarn::expectedOuterSize(*about, owner));
+    execAboutWith(*about, [&] {
+        QCOMPARE(about->pos(), first);
+        about->move(7, 9);
+    });
+
+    // Shown again after the owner moved: where it was left, not re-centred.
+    owner.move(300, 300);
+    execAboutWith(*about, [&] { QCOMPARE(about->pos(), QPoint(7, 9)); });
+}
+
+QTEST_MAIN(TestInfoWindows)
+#include "tst_infowindows.moc"
