@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProxyStyle>
+#include <QStyleOptionTab>
 
 namespace qarn
 {
@@ -28,6 +29,24 @@ public:
         if (metric == PM_TabBarTabHSpace)
             return 2 * tabCaptionMargin;
         return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+
+    // Hot tracking: the tab under the mouse pointer is lit.
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override
+    {
+        const bool hovered =
+            option->state.testFlag(State_MouseOver) && !option->state.testFlag(State_Selected);
+        if (element == CE_TabBarTabShape && hovered) {
+            if (const auto* tab = qstyleoption_cast<const QStyleOptionTab*>(option)) {
+                QStyleOptionTab lit(*tab);
+                lit.palette.setColor(QPalette::Button,
+                                     tab->palette.color(QPalette::Highlight).lighter(190));
+                QProxyStyle::drawControl(element, &lit, painter, widget);
+                return;
+            }
+        }
+        QProxyStyle::drawControl(element, option, painter, widget);
     }
 };
 
