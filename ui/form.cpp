@@ -10,7 +10,9 @@
 #include "ui/controls.h"
 #include "ui/platform/errorbox.h"
 #include "ui/platform/links.h"
+#include "ui/platform/printing.h"
 #include "ui/platform/shell.h"
+#include "ui/printscheme.h"
 #include "ui_form.h"
 
 namespace
@@ -29,7 +31,10 @@ std::size_t indexOf(qarn::Page page)
 
 TQarnCalcMain::TQarnCalcMain(const qarn::MainWindowServices& services, QWidget* parent)
     : QMainWindow(parent), ui(std::make_unique<Ui::TQarnCalcMain>()), m_errors(services.errors),
-      m_shell(services.shell), m_formCreate(services.formCreate),
+      m_shell(services.shell),
+      m_systemPrinter(services.printer ? nullptr : qarn::makeSystemPrinter()),
+      m_printer(services.printer ? services.printer : m_systemPrinter.get()),
+      m_formCreate(services.formCreate),
       m_decimalSeparator(QLocale().decimalPoint().toUtf8().toStdString())
 {
     // The pictures live in a static library; naming them here links them in.
@@ -88,6 +93,7 @@ void TQarnCalcMain::createConnections()
     connect(ui->Button7, &QPushButton::clicked, this, &TQarnCalcMain::Button7Click);
     connect(ui->Button8, &QPushButton::clicked, this, &TQarnCalcMain::Button8Click);
 
+    connect(ui->Print1, &QAction::triggered, this, &TQarnCalcMain::Print1Click);
     connect(ui->Exit1, &QAction::triggered, this, &TQarnCalcMain::Exit1Click);
     connect(ui->StayOnTop1, &QAction::triggered, this, &TQarnCalcMain::StayOnTop1Click);
     connect(ui->OnlineHelp1, &QAction::triggered, this, &TQarnCalcMain::OnlineHelp1Click);
@@ -214,6 +220,22 @@ void TQarnCalcMain::StayOnTop1Click()
     setGeometry(place);
     if (wasVisible)
         show();
+}
+
+void TQarnCalcMain::Print1Click()
+{
+    // Paper gets dark text on white: all eight pages change, though only the
+    // page shown is printed. The picture is painted from the controls' state,
+    // so the screen need not repaint in between.
+    qarn::applyPrintScheme(this);
+    const QPixmap clientArea = centralWidget()->grab();
+    const qreal pixelRatio = clientArea.devicePixelRatio();
+    const auto failure = m_printer->printPage(
+        {clientArea.toImage(), logicalDpiX() * pixelRatio, logicalDpiY() * pixelRatio});
+    qarn::applyScreenScheme(this);
+    // Shown only once the window is back in its screen colours.
+    if (failure)
+        m_errors.showError(*failure);
 }
 
 void TQarnCalcMain::Exit1Click()

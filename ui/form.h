@@ -29,6 +29,7 @@ namespace qarn
 {
 
 class ErrorReporter;
+class PagePrinter;
 class Shell;
 
 struct MainWindowServices {
@@ -36,6 +37,7 @@ struct MainWindowServices {
     Shell& shell;
     std::function<void()>
         formCreate; // run at the end of construction (the start-up pause); may be empty
+    PagePrinter* printer = nullptr; // File, Print; the system's default printer when unset
 };
 
 } // namespace qarn
@@ -61,6 +63,7 @@ public slots:
     void Button7Click();
     void Button8Click();
     void StayOnTop1Click();
+    void Print1Click();
     void Exit1Click();
     void SelvoQarncom1Click();
     void AboutClick();
@@ -89,6 +92,8 @@ private:
     std::unique_ptr<Ui::TQarnCalcMain> ui;
     qarn::ErrorReporter& m_errors;
     qarn::Shell& m_shell;
+    std::unique_ptr<qarn::PagePrinter> m_systemPrinter;
+    qarn::PagePrinter* m_printer;
     std::function<void()> m_formCreate;
     QDialog* m_aboutBox = nullptr;
     std::string m_decimalSeparator;

@@ -120,6 +120,37 @@ QImage renderPage(const QString& pdf, int dpi)
     return QImage(stem + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
 }
 
+QImage renderPicture(const QString& pdf, int dpi, QRect area)
+{
+    constexpr int finer = 4;
+    QTemporaryDir dir;
+    const QString stem = dir.filePath(QStringLiteral("area"));
+    run(QStringLiteral("pdftoppm"),
+        {QStringLiteral("-r"), QString::number(dpi * finer), QStringLiteral("-x"),
+         QString::number(area.x() * finer), QStringLiteral("-y"), QString::number(area.y() * finer),
+         QStringLiteral("-W"), QString::number(area.width() * finer), QStringLiteral("-H"),
+         QString::number(area.height() * finer), QStringLiteral("-png"),
+         QStringLiteral("-singlefile"), pdf, stem});
+    const QImage fine = QImage(stem + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+    if (fine.size() != area.size() * finer)
+        return {};
+    QImage picture(area.size(), QImage::Format_RGB32);
+    for (int y = 0; y < area.height(); ++y)
+        for (int x = 0; x < area.width(); ++x) {
+            int r = 0, g = 0, b = 0;
+            for (int dy = 0; dy < finer; ++dy)
+                for (int dx = 0; dx < finer; ++dx) {
+                    const QRgb p = fine.pixel(x * finer + dx, y * finer + dy);
+                    r += qRed(p);
+                    g += qGreen(p);
+                    b += qBlue(p);
+                }
+            constexpr int n = finer * finer;
+            picture.setPixel(x, y, qRgb((r + n / 2) / n, (g + n / 2) / n, (b + n / 2) / n));
+        }
+    return picture;
+}
+
 double meanDifference(const QImage& a, const QImage& b)
 {
     if (a.size() != b.size() || a.isNull())

@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QList>
+#include <QRect>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
@@ -36,6 +37,12 @@ struct PdfPicture {
 
 // The first page rendered at `dpi` pixels per inch.
 [[nodiscard]] QImage renderPage(const QString& pdf, int dpi);
+
+// A picture printed at `dpi` as it came out on paper, pixel for pixel: the
+// area of the first page that it should cover at that resolution, rendered
+// four times finer and averaged back. (At 1:1 the renderer smooths a picture
+// placed off its pixel grid; from four times up it replicates pixels.)
+[[nodiscard]] QImage renderPicture(const QString& pdf, int dpi, QRect area);
 
 // Mean difference of two same-sized pictures over all pixels and the three
 // colour channels, 0 (equal) to 255.

@@ -88,13 +88,12 @@ void TestPrintServer::pictureLandsAtTopLeftAtScreenSize()
     const qreal pointsPerInch = 72;
     const QPoint origin(qRound(unprintable.left() * screenDpi / pointsPerInch),
                         qRound(unprintable.top() * screenDpi / pointsPerInch));
-    const QImage page = qarn::test::renderPage(pdf, qRound(screenDpi));
-    const QImage placed = page.copy(QRect(origin, pixels));
+    const QImage placed = qarn::test::renderPicture(pdf, qRound(screenDpi), QRect(origin, pixels));
     QVERIFY2(
-        qarn::test::meanDifference(placed, card) < 8,
+        qarn::test::meanDifference(placed, card) < 1,
         qPrintable(QStringLiteral("difference %1").arg(qarn::test::meanDifference(placed, card))));
     // Nothing else is on the page.
-    QImage rest = page;
+    QImage rest = qarn::test::renderPage(pdf, qRound(screenDpi));
     // (a picture placed off the pixel grid smears into the next pixel)
     QPainter(&rest).fillRect(QRect(origin, pixels).adjusted(-1, -1, 1, 1), Qt::white);
     QImage white(rest.size(), QImage::Format_RGB32);

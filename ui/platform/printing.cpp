@@ -66,6 +66,8 @@ std::optional<QString> SystemPagePrinter::printPage(const PageImage& page)
     if (!painter.begin(&printer))
         return QString::fromLatin1(kPrinterNotValid);
 
+    // Captions must stay sharp: no lossy compression of the picture.
+    painter.setRenderHint(QPainter::LosslessImageRendering);
     const QSize onPaper = printedSize(page.image.size(), page.logicalDpiX, page.logicalDpiY,
                                       printer.logicalDpiX(), printer.logicalDpiY());
     painter.drawImage(QRect(QPoint(0, 0), onPaper), page.image);
