@@ -96,6 +96,11 @@ qarn_cups_start() {
     local instance
     instance=$(qarn_cups_instance "$dir")
     qarn_cups_stop "$dir" 2>/dev/null || true
+    # A fresh server each time: no queue, job or PDF left from an earlier run.
+    # Only what this script made is removed.
+    if [ -f "$dir/conf/cupsd.conf" ]; then
+        rm -rf "${dir:?}"/{conf,spool,cache,state,log,out,pdfspool} "$dir/cups.sock"
+    fi
     qarn_cups_write_config "$dir" "$instance"
 
     # Foreground mode, backgrounded: no systemd, no daemonising, a pid we own.
