@@ -1,8 +1,7 @@
 #include <QWindow>
-#include <chrono>
-#include <cstdio>
 
 #include "app/startup.h"
+#include "app/startupmark.h"
 #include "ui/form.h"
 #include "ui/platform/application.h"
 #include "ui/platform/errorbox.h"
@@ -11,17 +10,6 @@
 
 namespace
 {
-
-// With QARNCALC_BENCH=1 the program prints the moments that bench/startup
-// times, on the monotonic clock the benchmark reads too.
-void printMark(const char* stage)
-{
-    const auto now = std::chrono::steady_clock::now().time_since_epoch();
-    std::printf(
-        "qarncalc-mark %s %lld\n", stage,
-        static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(now).count()));
-    std::fflush(stdout);
-}
 
 // Prints a mark once the window has been exposed and its first paint done.
 class ShownMark final : public QObject
@@ -36,7 +24,7 @@ protected:
             watched->removeEventFilter(this);
             // The exposed window paints while this event is handled; mark after.
             QMetaObject::invokeMethod(
-                this, [] { printMark("main-shown"); }, Qt::QueuedConnection);
+                this, [] { qarn::printStartupMark("main-shown"); }, Qt::QueuedConnection);
         }
         return false;
     }
@@ -57,7 +45,7 @@ int main(int argc, char* argv[])
     std::function<void(qarn::StartupStage)> observe;
     if (bench) {
         observe = [](qarn::StartupStage stage) {
-            printMark(stage == qarn::StartupStage::SplashPainted ? "splash-painted"
+            qarn::printStartupMark(stage == qarn::StartupStage::SplashPainted ? "splash-painted"
                                                                  : "pause-ended");
         };
     }

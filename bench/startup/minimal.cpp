@@ -5,27 +5,13 @@
 #include <QThread>
 #include <QWidget>
 #include <QWindow>
-#include <chrono>
-#include <cstdio>
 
-namespace
-{
-
-void printMark(const char* stage)
-{
-    const auto now = std::chrono::steady_clock::now().time_since_epoch();
-    std::printf(
-        "qarncalc-mark %s %lld\n", stage,
-        static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(now).count()));
-    std::fflush(stdout);
-}
-
-} // namespace
+#include "app/startupmark.h"
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    printMark("app-ready");
+    qarn::printStartupMark("app-ready");
 
     // Shown and painted at once the same way the splash is.
     QWidget window;
@@ -39,6 +25,6 @@ int main(int argc, char* argv[])
     }
     window.repaint();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    printMark("window-painted");
+    qarn::printStartupMark("window-painted");
     return app.exec();
 }
