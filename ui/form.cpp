@@ -52,7 +52,10 @@ TQarnCalcMain::TQarnCalcMain(const qarn::MainWindowServices& services, QWidget* 
            designClientSize.height() + ui->MainMenu1->sizeHint().height());
     findPageControls();
     createConnections();
+    // The first field takes the focus with its text selected, as a field
+    // reached with Tab or Enter does, so typing replaces the design "0".
     ui->PlanA->setFocus();
+    ui->PlanA->selectAll();
     FormCreate();
 }
 
