@@ -172,6 +172,14 @@ void TestMainWindow::opensOnPlanWithFocusInFirstField()
     QCOMPARE(m_window->centralWidget()->size(), QSize(406, 244));
     QCOMPARE(find<QLabel>("P1")->text(), QString(8, u' '));
     QCOMPARE(find<QLineEdit>("PlanA")->text(), QStringLiteral("0"));
+
+    // Typing straight away replaces the design "0", and so does typing in a
+    // field reached with Enter.
+    QTest::keyClicks(QApplication::focusWidget(), "25");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::keyClicks(QApplication::focusWidget(), "30");
+    QCOMPARE(find<QLineEdit>("PlanA")->text(), QStringLiteral("25"));
+    QCOMPARE(find<QLineEdit>("PlanB")->text(), QStringLiteral("30"));
 }
 
 void TestMainWindow::enterWalksThePage_data()
