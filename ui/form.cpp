@@ -13,6 +13,7 @@
 #include "ui/platform/printing.h"
 #include "ui/platform/shell.h"
 #include "ui/printscheme.h"
+#include "ui/windowplacement.h"
 #include "ui_form.h"
 
 namespace
@@ -273,11 +274,8 @@ void TQarnCalcMain::showEvent(QShowEvent* event)
     // stays where the user put it.
     if (!m_placed) {
         m_placed = true;
-        if (const QScreen* screen = this->screen()) {
-            QRect frame = frameGeometry();
-            frame.moveCenter(screen->availableGeometry().center());
-            move(std::max(frame.left(), 0), std::max(frame.top(), 0));
-        }
+        if (const QScreen* screen = this->screen())
+            move(qarn::centredPlacement(screen->availableGeometry(), frameGeometry().size()));
     }
     QMainWindow::showEvent(event);
 }
