@@ -1,6 +1,5 @@
 #include "ui/printscheme.h"
 
-#include <QLabel>
 #include <QPalette>
 #include <QWidget>
 
@@ -181,25 +180,16 @@ constexpr const char* kPanels[] = {"Panel1", "Panel2", "Panel3", "Panel4",
                                    "Panel5", "Panel6", "Panel7", "Panel8"};
 
 // A panel's colour is the background of the page and, as the labels paint
-// their background from their parent, of every label on it.
-void setPanelColour(QWidget* root, const char* name, QRgb colour)
+// their background from their parent, of every label on it; a label's own
+// colour is its text.
+void setColour(QWidget* root, const char* name, QPalette::ColorRole role, QRgb colour)
 {
-    auto* panel = root->findChild<QWidget*>(QString::fromLatin1(name));
-    if (panel == nullptr)
+    auto* widget = root->findChild<QWidget*>(QString::fromLatin1(name));
+    if (widget == nullptr)
         return;
-    QPalette palette = panel->palette();
-    palette.setColor(QPalette::Window, QColor(colour));
-    panel->setPalette(palette);
-}
-
-void setLabelColour(QWidget* root, const char* name, QRgb colour)
-{
-    auto* label = root->findChild<QLabel*>(QString::fromLatin1(name));
-    if (label == nullptr)
-        return;
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, QColor(colour));
-    label->setPalette(palette);
+    QPalette palette = widget->palette();
+    palette.setColor(role, QColor(colour));
+    widget->setPalette(palette);
 }
 
 } // namespace
@@ -217,17 +207,17 @@ std::span<const char* const> schemePanels()
 void applyPrintScheme(QWidget* root)
 {
     for (const char* panel : kPanels)
-        setPanelColour(root, panel, kPrintPanelColour);
+        setColour(root, panel, QPalette::Window, kPrintPanelColour);
     for (const SchemeLabel& label : kLabels)
-        setLabelColour(root, label.name, kPrintLabelColour);
+        setColour(root, label.name, QPalette::WindowText, kPrintLabelColour);
 }
 
 void applyScreenScheme(QWidget* root)
 {
     for (const char* panel : kPanels)
-        setPanelColour(root, panel, kScreenPanelColour);
+        setColour(root, panel, QPalette::Window, kScreenPanelColour);
     for (const SchemeLabel& label : kLabels)
-        setLabelColour(root, label.name, label.screenColour);
+        setColour(root, label.name, QPalette::WindowText, label.screenColour);
 }
 
 } // namespace qarn
