@@ -20,6 +20,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "calc/calc.h"
@@ -67,25 +68,35 @@ double secondsSince(Clock::time_point start)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// Runs `round` again and again for at least minimumSeconds; each call returns
+// how much work it did. Gives the work done and the seconds it took.
+template <typename Round> std::pair<std::size_t, double> timeRounds(Round round)
+{
+    std::size_t work = 0;
+    const auto start = Clock::now();
+    double elapsed = 0;
+    do {
+        work += round();
+        elapsed = secondsSince(start);
+    } while (elapsed < minimumSeconds);
+    return {work, elapsed};
+}
+
 // Page evaluations per second over the mix, reusing one result as the batch does.
 double pageRate()
 {
     const auto& mix = caseMix();
     qarn::PageResult result;
-    std::size_t evaluations = 0;
     std::size_t shown = 0;
-    const auto start = Clock::now();
-    double elapsed = 0;
-    do {
+    const auto [evaluations, elapsed] = timeRounds([&] {
         for (int round = 0; round < 1000; ++round) {
             for (const Case& c : mix) {
                 qarn::evaluatePage(c.page, c.texts, ".", result);
                 shown += result.labels().size();
             }
         }
-        evaluations += 1000 * mix.size();
-        elapsed = secondsSince(start);
-    } while (elapsed < minimumSeconds);
+        return 1000 * mix.size();
+    });
     if (shown == 0)
         std::puts("(nothing shown)");
     return double(evaluations) / elapsed;
@@ -96,18 +107,14 @@ template <typename Show> double nanosecondsPerValue(const std::vector<double>& v
 {
     std::string out;
     std::size_t total = 0;
-    std::size_t shownValues = 0;
-    const auto start = Clock::now();
-    double elapsed = 0;
-    do {
+    const auto [shownValues, elapsed] = timeRounds([&] {
         for (double v : values) {
             out.clear();
             show(out, v);
             total += out.size();
         }
-        shownValues += values.size();
-        elapsed = secondsSince(start);
-    } while (elapsed < minimumSeconds);
+        return values.size();
+    });
     if (total == 0)
         std::puts("(nothing shown)");
     return elapsed * 1e9 / double(shownValues);
