@@ -1,0 +1,182 @@
+#include <QLabel>
+#include <QMainWindow>
+#include <QTest>
+
+#include <algorithm>
+#include <string>
+
+#include "calc/captions.h"
+#include "ui_form.h"
+
+// The captions the command line names results by are the form's own: each
+// one is the text of the label that stands beside its control on screen,
+// found by where the labels stand, so the table and the form cannot drift.
+
+namespace
+{
+
+bool sameLine(const QRect& a, const QRect& b)
+{
+    return a.top() <= b.bottom() && b.top() <= a.bottom();
+}
+
+bool sameColumn(const QRect& a, const QRect& b)
+{
+    return a.left() <= b.right() && b.left() <= a.right();
+}
+
+QString textOf(const QWidget* widget)
+{
+    const auto* label = qobject_cast<const QLabel*>(widget);
+    return label ? label->text().trimmed() : QString();
+}
+
+QList<QWidget*> neighbours(const QWidget* control)
+{
+    return control->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+}
+
+// The control nearest to the left of `control` on its line, if any.
+const QWidget* leftOf(const QWidget* control)
+{
+    const QRect place = control->geometry();
+    const QWidget* nearest = nullptr;
+    for (const QWidget* other : neighbours(control)) {
+        const QRect r = other->geometry();
+        if (other != control && sameLine(r, place) && r.right() < place.left() &&
+            (!nearest || r.right() > nearest->geometry().right()))
+            nearest = other;
+    }
+    return nearest;
+}
+
+// The labels with a text above `control` that overlap its column, nearest first.
+QList<const QWidget*> labelsAbove(const QWidget* control)
+{
+    const QRect place = control->geometry();
+    QList<const QWidget*> found;
+    for (const QWidget* other : neighbours(control)) {
+        const QRect r = other->geometry();
+        if (!textOf(other).isEmpty() && sameColumn(r, place) && r.bottom() < place.top())
+            found << other;
+    }
+    std::sort(found.begin(), found.end(), [](const QWidget* a, const QWidget* b) {
+        return a->geometry().bottom() > b->geometry().bottom();
+    });
+    return found;
+}
+
+// The caption beside a field or result label: the label just left of it on
+// its line, or else the nearest label above it.
+QString captionBeside(const QWidget* control)
+{
+    if (const QWidget* left = leftOf(control); left && !textOf(left).isEmpty())
+        return textOf(left);
+    const auto above = labelsAbove(control);
+    return above.isEmpty() ? QString() : textOf(above.first());
+}
+
+// A grid cell's row caption is the first label of its line; its column's
+// heading is the two label lines above it, read top to bottom.
+QString rowCaption(const QWidget* cell)
+{
+    const QWidget* first = cell;
+    while (const QWidget* left = leftOf(first))
+        first = left;
+    return textOf(first);
+}
+
+QString cellCaption(const QWidget* cell)
+{
+    const auto above = labelsAbove(cell);
+    if (above.size() < 2)
+        return QString();
+    return rowCaption(cell) + ' ' + textOf(above[1]) + ' ' + textOf(above[0]);
+}
+
+QString fromView(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+// Empty when the captions agree, else a line naming the control.
+QString mismatch(std::string_view name, const QString& ours, const QString& onScreen)
+{
+    return ours == onScreen
+               ? QString()
+               : QString("%1: \"%2\", on screen \"%3\"").arg(fromView(name), ours, onScreen);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(qarn::Page)
+
+class TestCaptions : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void captionsAreTheForms_data();
+    void captionsAreTheForms();
+
+private:
+    QMainWindow m_window;
+    Ui::TQarnCalcMain m_form;
+};
+
+void TestCaptions::initTestCase()
+{
+    m_form.setupUi(&m_window);
+}
+
+void TestCaptions::captionsAreTheForms_data()
+{
+    QTest::addColumn<qarn::Page>("page");
+    for (const qarn::PageInfo& info : qarn::allPages())
+        QTest::newRow(info.cliName.data()) << info.page;
+}
+
+void TestCaptions::captionsAreTheForms()
+{
+    QFETCH(qarn::Page, page);
+
+    const qarn::PageInfo& info = qarn::pageInfo(page);
+    const qarn::PageCaptions& captions = qarn::pageCaptions(page);
+    const auto find = [this](std::string_view name) {
+        return m_window.findChild<QWidget*>(fromView(name));
+    };
+
+    QCOMPARE(captions.fields.size(), info.fields.size());
+    for (std::size_t i = 0; i < info.fields.size(); ++i) {
+        const QWidget* field = find(info.fields[i]);
+        QVERIFY2(field, info.fields[i].data());
+        const QString problem =
+            mismatch(info.fields[i], fromView(captions.fields[i]), captionBeside(field));
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    }
+
+    for (std::size_t i = 0; i < info.labels.size(); ++i) {
+        const QWidget* label = find(info.labels[i]);
+        QVERIFY2(label, info.labels[i].data());
+        std::string caption;
+        qarn::appendLabelCaption(caption, page, i);
+        const QString problem = mismatch(info.labels[i], QString::fromStdString(caption),
+                                         captions.grid ? cellCaption(label) : captionBeside(label));
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    }
+
+    if (captions.grid) {
+        // The heading over the row captions, which --help shows over the grid.
+        const QWidget* firstCell = find(info.labels.front());
+        const QWidget* firstRow = firstCell;
+        while (const QWidget* left = leftOf(firstRow))
+            firstRow = left;
+        const auto above = labelsAbove(firstRow);
+        QVERIFY(!above.isEmpty());
+        QCOMPARE(fromView(captions.grid->approachHeading), textOf(above.first()));
+    }
+}
+
+QTEST_MAIN(TestCaptions)
+#include "tst_captions.moc"
