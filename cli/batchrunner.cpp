@@ -4,8 +4,6 @@
 #include <cstring>
 #include <utility>
 
-#include "cli/commandline.h"
-
 namespace qarn::cli
 {
 
@@ -45,9 +43,9 @@ Parts splitAtTabs(std::string_view line)
 
 } // namespace
 
-BatchRunner::BatchRunner(std::string decimalSeparator, std::size_t bufferSize,
+BatchRunner::BatchRunner(std::string decimalSeparator, LabelNames names, std::size_t bufferSize,
                          std::size_t maxLineBytes)
-    : m_decimalSeparator(std::move(decimalSeparator)), m_maxLineBytes(maxLineBytes),
+    : m_decimalSeparator(std::move(decimalSeparator)), m_names(names), m_maxLineBytes(maxLineBytes),
       m_input(std::clamp<std::size_t>(bufferSize, 1, maxLineBytes + 1))
 {
     m_output.reserve(outputBlock + 4096);
@@ -131,10 +129,10 @@ void BatchRunner::answerLine(std::string_view line)
     const std::span<const std::string_view> texts(parts.part.data() + 1, parts.count - 1);
     evaluatePage(page, texts, m_decimalSeparator, m_result);
 
-    const std::size_t items = appendShown(m_output, page, m_result, '\t');
+    const std::size_t items = appendShown(m_output, page, m_result, m_names, '\t');
     if (!m_result.ok()) {
         m_output += "error=";
-        m_output += withFullStop(m_result.message());
+        appendFailure(m_output, m_result);
         m_output += '\n';
     } else if (items > 0) {
         m_output.back() = '\n';

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "calc/pages.h"
+#include "cli/commandline.h"
 
 namespace qarn::cli
 {
@@ -29,7 +30,8 @@ public:
     static constexpr std::size_t defaultBufferSize = std::size_t(1) << 20;
     static constexpr std::size_t defaultMaxLineBytes = std::size_t(1) << 24;
 
-    explicit BatchRunner(std::string decimalSeparator, std::size_t bufferSize = defaultBufferSize,
+    explicit BatchRunner(std::string decimalSeparator, LabelNames names = LabelNames::Components,
+                         std::size_t bufferSize = defaultBufferSize,
                          std::size_t maxLineBytes = defaultMaxLineBytes);
 
     // Reads to the end of input; false when output could not be written.
@@ -44,6 +46,7 @@ private:
     [[nodiscard]] bool flushIfFull(const Writer& write);
 
     std::string m_decimalSeparator;
+    LabelNames m_names;
     std::size_t m_maxLineBytes;
     std::vector<char> m_input;
     std::string m_output;

@@ -2,34 +2,63 @@
 
 #include <algorithm>
 
+#include "calc/captions.h"
+
 namespace qarn::cli
 {
 
 namespace
 {
 
+constexpr std::string_view batchOption = "--batch";
+constexpr std::string_view captionsOption = "--captions";
+constexpr std::string_view helpOption = "--help";
+constexpr std::string_view shortHelpOption = "-h";
+constexpr std::string_view versionOption = "--version";
+
+struct Described {
+    std::string_view name;
+    std::string_view meaning;
+};
+
+// clang-format off
+constexpr Described optionsHelp[] = {
+    {"--batch",    "answer the lines of standard input, one line each"},
+    {"--captions", "name each result by its caption on screen: CAPTION=TEXT"},
+    {"--help, -h", "show this text"},
+    {"--version",  "show the program's version"},
+};
+
+constexpr struct {
+    ExitStatus status;
+    std::string_view meaning;
+} exitStatusHelp[] = {
+    {ExitStatus::Done,        "done (in batch mode: every line answered, whatever the answer)"},
+    {ExitStatus::Failed,      "the calculation failed: the labels shown before the failure are\n"
+                              "     printed, the message goes to standard error; in batch mode:\n"
+                              "     standard input could not be read"},
+    {ExitStatus::Usage,       "usage error: an unknown option or page, a wrong count of texts"},
+    {ExitStatus::CannotWrite, "standard output cannot be written (a full disk, a closed output):\n"
+                              "     \"cannot write\" and the reason go to standard error"},
+};
+// clang-format on
+
 // A page name in a problem text is shown up to this many bytes.
 constexpr std::size_t shownNameBytes = 32;
 
-// Where the labels start in a page's line of the help text.
-constexpr std::size_t fieldsColumnEnd = 54;
+// Columns of a page's entry in the help text.
+constexpr std::size_t helpNameColumn = 12;
+constexpr std::size_t helpCaptionColumn = 24;
+constexpr std::size_t helpGridColumn = 26;
+constexpr std::size_t helpGridCellWidth = 18;
 
-// Quotes a page name as typed, but escapes control bytes so that the problem
-// stays one line of text whatever the input held.
+constexpr std::size_t optionColumn = 15;
+
+// Quotes a name as typed, escaped, and cut so that a problem stays short.
 void appendQuotedName(std::string& out, std::string_view name)
 {
-    constexpr char hex[] = "0123456789abcdef";
     out += '\'';
-    for (std::size_t i = 0; i < name.size() && i < shownNameBytes; ++i) {
-        const auto byte = static_cast<unsigned char>(name[i]);
-        if (byte < 0x20 || byte == 0x7f) {
-            out += "\\x";
-            out += hex[byte >> 4];
-            out += hex[byte & 0xf];
-        } else {
-            out += name[i];
-        }
-    }
+    appendEscaped(out, name.substr(0, shownNameBytes));
     if (name.size() > shownNameBytes)
         out += "...";
     out += '\'';
@@ -55,7 +84,111 @@ void appendNames(std::string& out, std::span<const std::string_view> names)
     }
 }
 
+// Pads the last line of `out` with blanks up to `column`, or one blank past its end.
+void padTo(std::string& out, std::size_t column)
+{
+    const std::size_t lineStart = out.rfind('\n') + 1; // npos + 1 == 0
+    const std::size_t length = out.size() - lineStart;
+    out.append(length < column ? column - length : 1, ' ');
+}
+
+// "    texts   PlanA       Entry Price": each name with its caption, one a line.
+void appendCaptioned(std::string& out, std::string_view heading,
+                     std::span<const std::string_view> names,
+                     std::span<const std::string_view> captions)
+{
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        out += "    ";
+        if (i == 0)
+            out += heading;
+        padTo(out, helpNameColumn);
+        out += names[i];
+        padTo(out, helpCaptionColumn);
+        out += captions[i];
+        out += '\n';
+    }
+}
+
+// The grid as the page lays it out: approaches down, markets across.
+void appendGrid(std::string& out, std::span<const std::string_view> cells, const GridCaptions& grid)
+{
+    out += "    shows";
+    padTo(out, helpNameColumn);
+    out += grid.approachHeading;
+    for (std::size_t column = 0; column < grid.markets.size(); ++column) {
+        padTo(out, helpGridColumn + column * helpGridCellWidth);
+        out += grid.markets[column];
+        out += ' ';
+        out += grid.marketLine;
+    }
+    out += '\n';
+    for (std::size_t row = 0; row < grid.approaches.size(); ++row) {
+        padTo(out, helpNameColumn);
+        out += grid.approaches[row];
+        for (std::size_t column = 0; column < grid.markets.size(); ++column) {
+            padTo(out, helpGridColumn + column * helpGridCellWidth);
+            out += cells[row * grid.markets.size() + column];
+        }
+        out += '\n';
+    }
+}
+
+void appendPageHelp(std::string& out, const PageInfo& info)
+{
+    const PageCaptions& captions = pageCaptions(info.page);
+    out += "  ";
+    out += info.cliName;
+    padTo(out, helpNameColumn);
+    out += "tab \"";
+    out += info.tabCaption;
+    out += "\"\n";
+    appendCaptioned(out, "texts", info.fields, captions.fields);
+    if (captions.grid)
+        appendGrid(out, info.labels, *captions.grid);
+    else
+        appendCaptioned(out, "shows", info.labels, captions.labels);
+}
+
 } // namespace
+
+Invocation readArguments(std::span<const std::string_view> arguments)
+{
+    Invocation invocation;
+    std::size_t k = 0;
+    for (; k < arguments.size(); ++k) {
+        const std::string_view argument = arguments[k];
+        if (argument == helpOption || argument == shortHelpOption || argument == versionOption) {
+            if (arguments.size() > 1) {
+                invocation.problem = argument;
+                invocation.problem += " takes no arguments";
+            }
+            invocation.mode =
+                argument == versionOption ? Invocation::Mode::Version : Invocation::Mode::Help;
+            return invocation;
+        }
+        if (argument == batchOption) {
+            invocation.mode = Invocation::Mode::Batch;
+        } else if (argument == captionsOption) {
+            invocation.names = LabelNames::Captions;
+        } else if (argument.starts_with("--")) {
+            // No page name starts with "--": a mistyped option is named as one.
+            invocation.problem = "unknown option ";
+            appendQuotedName(invocation.problem, argument);
+            return invocation;
+        } else {
+            break;
+        }
+    }
+    if (invocation.mode == Invocation::Mode::Batch) {
+        if (k < arguments.size())
+            invocation.problem = "--batch takes no arguments; it reads lines from standard input";
+    } else if (k == arguments.size()) {
+        invocation.problem = "no page given";
+    } else {
+        invocation.pageArgument = k;
+    }
+    return invocation;
+}
 
 Request checkRequest(std::string_view pageName, std::size_t textCount)
 {
@@ -84,9 +217,9 @@ Request checkRequest(std::string_view pageName, std::size_t textCount)
 
 std::string usageText()
 {
-    std::string text = "usage: qarncalc-cli PAGE TEXT...\n"
-                       "       qarncalc-cli --batch < LINES\n"
-                       "       qarncalc-cli --help\n"
+    std::string text = "usage: qarncalc-cli [--captions] PAGE TEXT...\n"
+                       "       qarncalc-cli [--captions] --batch < LINES\n"
+                       "       qarncalc-cli --help | --version\n"
                        "pages: ";
     appendPageNames(text);
     text += '\n';
@@ -104,20 +237,29 @@ be empty or begin with "-", and nothing after PAGE is read as an option.
 The decimal separator is that of the numeric locale (LC_ALL, LC_NUMERIC, LANG);
 a point in the C locale.
 
-Pages (names in any case), their field texts in order, and the labels they show:
+Options (before PAGE):
 )";
-    for (const PageInfo& info : allPages()) {
-        std::string line = "  ";
-        line += info.cliName;
-        line.resize(10, ' ');
-        appendNames(line, info.fields);
-        line.resize(std::max<std::size_t>(line.size() + 1, fieldsColumnEnd), ' ');
-        line += "-> ";
-        appendNames(line, info.labels);
-        text += line;
+    for (const Described& option : optionsHelp) {
+        text += "  ";
+        text += option.name;
+        padTo(text, optionColumn);
+        text += option.meaning;
         text += '\n';
     }
     text += R"(
+Pages (names in any case), the texts they take in order and the labels they
+show, each beside its caption on screen:
+
+)";
+    for (const PageInfo& info : allPages())
+        appendPageHelp(text, info);
+    text += R"(
+With --captions each result is named by its caption instead: CAPTION=TEXT,
+as in "Reward/Risk Ratio=2.00". A price-target cell's caption is its row's
+approach followed by its column's market: PTUL2 is "Conservative Sideways
+Market". Captions hold no "=", tab or newline; the default names are for
+scripts and do not change.
+
 Batch mode reads standard input line by line, each line PAGE<TAB>TEXT<TAB>...,
 and writes exactly one line for each: the LABEL=TEXT items joined by tabs and,
 when the calculation fails, a last item error=MESSAGE. A wrong page name or
@@ -126,28 +268,78 @@ and the batch goes on. Texts are taken byte for byte: a carriage return before
 the newline belongs to the last text (strip it first from CRLF files, for
 example with tr -d '\r').
 
-Exit status: 0 done; 1 the calculation failed (labels shown before the failure
-are printed, the message goes to standard error); 2 usage error.
+A text or page name quoted in a message has each control byte (below 0x20,
+and 0x7f) written as \xHH, as in '\x1b[2J', so that no answer can drive the
+terminal or break a line; all other bytes are written as given.
 
+Exit status:
+)";
+    for (const auto& status : exitStatusHelp) {
+        text += "  " + std::to_string(int(status.status)) + "  ";
+        text += status.meaning;
+        text += '\n';
+    }
+    text += R"(
 Example:
   $ qarncalc-cli plan 10 12 9 100
   P1=2.00
   P2=200.00
   P3=100.00
+  $ qarncalc-cli --captions plan 10 12 9 100
+  Reward/Risk Ratio=2.00
+  Potential Profit=200.00
+  Potential Loss=100.00
 )";
     return text;
 }
 
-std::size_t appendShown(std::string& out, Page page, const PageResult& result, char terminator)
+std::string versionText()
+{
+    return "qarncalc-cli " QARNCALC_VERSION "\n";
+}
+
+void appendEscaped(std::string& out, std::string_view text)
+{
+    constexpr char hex[] = "0123456789abcdef";
+    const auto isControl = [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte == 0x7f;
+    };
+    // Messages hardly ever hold a control byte: copy runs between them whole.
+    auto from = text.begin();
+    for (auto control = std::find_if(from, text.end(), isControl); control != text.end();
+         control = std::find_if(from, text.end(), isControl)) {
+        out.append(from, control);
+        const auto byte = static_cast<unsigned char>(*control);
+        out += "\\x";
+        out += hex[byte >> 4];
+        out += hex[byte & 0xf];
+        from = control + 1;
+    }
+    out.append(from, text.end());
+}
+
+std::size_t appendShown(std::string& out, Page page, const PageResult& result, LabelNames names,
+                        char terminator)
 {
     const auto labels = pageInfo(page).labels;
-    for (const ShownLabel& shown : result.labels()) {
-        out += labels[static_cast<std::size_t>(shown.index)];
+    const auto shown = result.labels();
+    // Labels are shown from the first one on, so a position is also the label's.
+    for (std::size_t position = 0; position < shown.size(); ++position) {
+        if (names == LabelNames::Captions)
+            appendLabelCaption(out, page, position);
+        else
+            out += labels[position];
         out += '=';
-        out += shown.text;
+        out += shown[position].text;
         out += terminator;
     }
-    return result.labels().size();
+    return shown.size();
+}
+
+void appendFailure(std::string& out, const PageResult& result)
+{
+    appendEscaped(out, withFullStop(result.message()));
 }
 
 } // namespace qarn::cli

@@ -1,5 +1,7 @@
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,13 +13,33 @@
 namespace
 {
 
-constexpr int exitDone = 0;
-constexpr int exitFailed = 1;
-constexpr int exitUsage = 2;
+using qarn::cli::ExitStatus;
 
-void writeAll(std::FILE* stream, std::string_view text)
+int exitWith(ExitStatus status)
 {
-    std::fwrite(text.data(), 1, text.size(), stream);
+    return int(status);
+}
+
+void writeError(std::string_view text)
+{
+    std::fwrite(text.data(), 1, text.size(), stderr);
+}
+
+// Writes to standard output and pushes it out; the reason (errno) when it
+// could not, 0 when it could.
+int writeOut(std::string_view text)
+{
+    errno = 0;
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
+        return errno != 0 ? errno : EIO;
+    return 0;
+}
+
+int cannotWrite(int reason)
+{
+    writeError(std::string("qarncalc-cli: cannot write standard output: ") + std::strerror(reason) +
+               '\n');
+    return exitWith(ExitStatus::CannotWrite);
 }
 
 int usageError(std::string_view problem)
@@ -26,8 +48,14 @@ int usageError(std::string_view problem)
     text += problem;
     text += '\n';
     text += qarn::cli::usageText();
-    writeAll(stderr, text);
-    return exitUsage;
+    writeError(text);
+    return exitWith(ExitStatus::Usage);
+}
+
+int writeText(std::string_view text)
+{
+    const int reason = writeOut(text);
+    return reason != 0 ? cannotWrite(reason) : exitWith(ExitStatus::Done);
 }
 
 // The numeric locale's decimal separator, as the window takes it from the
@@ -41,30 +69,35 @@ std::string localeDecimalSeparator()
     return ".";
 }
 
-int runSingle(std::string_view pageName, std::vector<std::string_view> texts,
+int runSingle(std::span<const std::string_view> arguments, qarn::cli::LabelNames names,
               const std::string& separator)
 {
+    const std::string_view pageName = arguments.front();
+    const std::span<const std::string_view> texts = arguments.subspan(1);
     const qarn::cli::Request request = qarn::cli::checkRequest(pageName, texts.size());
     if (!request.ok())
         return usageError(request.problem);
 
     const qarn::PageResult result = qarn::evaluatePage(*request.page, texts, separator);
     std::string out;
-    qarn::cli::appendShown(out, *request.page, result, '\n');
-    writeAll(stdout, out);
-    if (std::fflush(stdout) != 0)
-        return exitFailed;
+    qarn::cli::appendShown(out, *request.page, result, names, '\n');
+    // Labels that were shown but cannot be written are the worse loss.
+    if (const int reason = writeOut(out); reason != 0)
+        return cannotWrite(reason);
     if (!result.ok()) {
-        writeAll(stderr, qarn::withFullStop(result.message()) + '\n');
-        return exitFailed;
+        std::string message;
+        qarn::cli::appendFailure(message, result);
+        writeError(message + '\n');
+        return exitWith(ExitStatus::Failed);
     }
-    return exitDone;
+    return exitWith(ExitStatus::Done);
 }
 
-int runBatch(const std::string& separator)
+int runBatch(qarn::cli::LabelNames names, const std::string& separator)
 {
-    qarn::cli::BatchRunner runner(separator);
+    qarn::cli::BatchRunner runner(separator, names);
     bool readFailed = false;
+    int writeReason = 0;
     const bool written = runner.run(
         [&readFailed](char* into, std::size_t capacity) {
             const std::size_t got = std::fread(into, 1, capacity, stdin);
@@ -72,18 +105,22 @@ int runBatch(const std::string& separator)
                 readFailed = true;
             return got;
         },
-        [](std::string_view block) {
-            return std::fwrite(block.data(), 1, block.size(), stdout) == block.size();
+        [&writeReason](std::string_view block) {
+            errno = 0;
+            if (std::fwrite(block.data(), 1, block.size(), stdout) == block.size())
+                return true;
+            writeReason = errno;
+            return false;
         });
-    if (!written || std::fflush(stdout) != 0) {
-        writeAll(stderr, "qarncalc-cli: cannot write the answers\n");
-        return exitFailed;
-    }
+    if (!written)
+        return cannotWrite(writeReason != 0 ? writeReason : EIO);
+    if (const int reason = writeOut({}); reason != 0)
+        return cannotWrite(reason);
     if (readFailed) {
-        writeAll(stderr, "qarncalc-cli: cannot read standard input\n");
-        return exitFailed;
+        writeError("qarncalc-cli: cannot read standard input\n");
+        return exitWith(ExitStatus::Failed);
     }
-    return exitDone;
+    return exitWith(ExitStatus::Done);
 }
 
 } // namespace
@@ -91,21 +128,21 @@ int runBatch(const std::string& separator)
 int main(int argc, char** argv)
 {
     const std::string separator = localeDecimalSeparator();
-    if (argc < 2)
-        return usageError("no page given");
+    const std::vector<std::string_view> arguments(argv + std::min(argc, 1), argv + argc);
+    const qarn::cli::Invocation invocation = qarn::cli::readArguments(arguments);
+    if (!invocation.ok())
+        return usageError(invocation.problem);
 
-    const std::string_view first = argv[1];
-    if (first == "--help" || first == "-h") {
-        if (argc > 2)
-            return usageError("--help takes no arguments");
-        writeAll(stdout, qarn::cli::helpText());
-        return std::fflush(stdout) == 0 ? exitDone : exitFailed;
+    switch (invocation.mode) {
+    case qarn::cli::Invocation::Mode::Help:
+        return writeText(qarn::cli::helpText());
+    case qarn::cli::Invocation::Mode::Version:
+        return writeText(qarn::cli::versionText());
+    case qarn::cli::Invocation::Mode::Batch:
+        return runBatch(invocation.names, separator);
+    case qarn::cli::Invocation::Mode::Single:
+        break;
     }
-    if (first == "--batch") {
-        if (argc > 2)
-            return usageError("--batch takes no arguments; it reads lines from standard input");
-        return runBatch(separator);
-    }
-    // Everything after the page is a field text, byte for byte.
-    return runSingle(first, std::vector<std::string_view>(argv + 2, argv + argc), separator);
+    return runSingle(std::span(arguments).subspan(invocation.pageArgument), invocation.names,
+                     separator);
 }

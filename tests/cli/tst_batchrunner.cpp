@@ -13,13 +13,12 @@ namespace
 struct BatchRun {
     bool ok = false;
     std::string output;
-    int writes = 0;
 };
 
 BatchRun runBatch(const QByteArray& input, std::size_t bufferSize, std::size_t maxLineBytes,
                   std::size_t maxRead)
 {
-    qarn::cli::BatchRunner runner(".", bufferSize, maxLineBytes);
+    qarn::cli::BatchRunner runner(".", qarn::cli::LabelNames::Components, bufferSize, maxLineBytes);
     BatchRun run;
     qsizetype position = 0;
     run.ok = runner.run(
@@ -32,7 +31,6 @@ BatchRun runBatch(const QByteArray& input, std::size_t bufferSize, std::size_t m
         },
         [&](std::string_view block) {
             run.output += block;
-            ++run.writes;
             return true;
         });
     return run;
@@ -61,6 +59,8 @@ class TestBatchRunner : public QObject
 private slots:
     void answersDoNotDependOnBuffering_data();
     void answersDoNotDependOnBuffering();
+    void linesAtTheLimit_data();
+    void linesAtTheLimit();
     void linesBeyondTheLimit();
     void writeFailureStops();
 };
@@ -91,6 +91,47 @@ void TestBatchRunner::answersDoNotDependOnBuffering()
     const BatchRun run = runBatch(input, std::size_t(bufferSize), 1 << 24, std::size_t(maxRead));
     QVERIFY(run.ok);
     QCOMPARE(run.output, reference.output);
+}
+
+void TestBatchRunner::linesAtTheLimit_data()
+{
+    QTest::addColumn<int>("bufferSize");
+    QTest::addColumn<int>("maxLineBytes");
+    QTest::addColumn<int>("maxRead");
+
+    // clang-format off
+    // Buffers below, at and above the limit, which the buffer grows to hold.
+    QTest::newRow("limit 16, 1-byte buffer")           << 1 << 16 << 1;
+    QTest::newRow("limit 16, buffer at the limit")     << 16 << 16 << 5;
+    QTest::newRow("limit 16, buffer one past it")      << 17 << 16 << 100;
+    QTest::newRow("limit 100, 16-byte buffer")         << 16 << 100 << 13;
+    QTest::newRow("limit 100, 50-byte buffer")         << 50 << 100 << 1000;
+    QTest::newRow("limit 100, buffer at the limit")    << 100 << 100 << 7;
+    QTest::newRow("limit 100, buffer one past it")     << 101 << 100 << 1000;
+    QTest::newRow("limit 100, 4 KiB buffer")           << 4096 << 100 << 4096;
+    QTest::newRow("limit 16 MiB, 1 MiB buffer")        << (1 << 20) << 16777216 << (1 << 16);
+    // clang-format on
+}
+
+void TestBatchRunner::linesAtTheLimit()
+{
+    QFETCH(int, bufferSize);
+    QFETCH(int, maxLineBytes);
+    QFETCH(int, maxRead);
+
+    // A line of exactly the limit is answered, with or without its newline;
+    // one byte more is not.
+    const QByteArray head = "plan\t10\t12\t9\t";
+    const QByteArray atLimit = head + QByteArray(maxLineBytes - head.size(), '0');
+    const QByteArray answer = "P1=2.00\tP2=0.00\tP3=0.00\n";
+    const QByteArray input = atLimit + '\n' + atLimit + "0\nplan\t10\t12\t9\t100\n" + atLimit;
+
+    const BatchRun run =
+        runBatch(input, std::size_t(bufferSize), std::size_t(maxLineBytes), std::size_t(maxRead));
+    QVERIFY(run.ok);
+    QCOMPARE(QByteArray::fromStdString(run.output),
+             answer + "error=line longer than " + QByteArray::number(maxLineBytes) +
+                 " bytes\nP1=2.00\tP2=200.00\tP3=100.00\n" + answer);
 }
 
 void TestBatchRunner::linesBeyondTheLimit()

@@ -4,10 +4,15 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include <unistd.h>
+
 namespace
 {
 
 constexpr int timeoutMs = 60000;
+
+// Where the program's standard output goes.
+enum class Sink { Pipe, FullDevice, Closed };
 
 struct Outcome {
     bool finished = false; // ended on its own, without a crash, within the timeout
@@ -17,10 +22,15 @@ struct Outcome {
 };
 
 Outcome runCli(const QStringList& arguments, const QByteArray& input = {},
-               const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
+               const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment(),
+               Sink sink = Sink::Pipe)
 {
     QProcess process;
     process.setProcessEnvironment(environment);
+    if (sink == Sink::FullDevice)
+        process.setStandardOutputFile("/dev/full");
+    if (sink == Sink::Closed)
+        process.setChildProcessModifier([] { ::close(STDOUT_FILENO); });
     process.start(QStringLiteral(QARNCALC_CLI), arguments);
     Outcome outcome;
     if (!process.waitForStarted(timeoutMs))
@@ -62,6 +72,8 @@ QByteArray singleAnswer(const QList<QByteArray>& parts)
     return items.join('\t');
 }
 
+const QByteArray usageLine = "\nusage: qarncalc-cli [--captions] PAGE TEXT...\n";
+const QByteArray invalid = "' is not a valid floating point value.";
 const QByteArray pageList = " (pages: plan size ptu-l ptu-s ptd-l ptd-s stop-l stop-s)";
 
 // A text for the property test: good numbers, bad texts, empties, huge
@@ -96,6 +108,8 @@ QByteArray randomText(QRandomGenerator& random)
 
 } // namespace
 
+Q_DECLARE_METATYPE(Sink)
+
 class TestCli : public QObject
 {
     Q_OBJECT
@@ -103,7 +117,13 @@ class TestCli : public QObject
 private slots:
     void single_data();
     void single();
+    void help_data();
     void help();
+    void version();
+    void captionsReplaceNamesOnly_data();
+    void captionsReplaceNamesOnly();
+    void unwritableOutput_data();
+    void unwritableOutput();
     void batch_data();
     void batch();
     void badInputGetsAMessage_data();
@@ -136,6 +156,8 @@ void TestCli::single_data()
     QTest::newRow("text like option") << QStringList{"plan", "--help", "12", "9", "100"} << QByteArray() << QByteArray("'--help' is not a valid floating point value.\n") << 1;
     QTest::newRow("first bad quoted") << QStringList{"plan", "x1", "12", "y 2", "100"}  << QByteArray() << QByteArray("'x1' is not a valid floating point value.\n") << 1;
     QTest::newRow("nothing shown")    << QStringList{"plan", "0", "0", "0", "0"}        << QByteArray() << QByteArray("Invalid floating point operation.\n") << 1;
+    QTest::newRow("ESC, CR, DEL escaped") << QStringList{"plan", "\x1b[2J\r\x7f", "12", "9", "100"} << QByteArray() << "'\\x1b[2J\\x0d\\x7f" + invalid + "\n" << 1;
+    QTest::newRow("backslash as typed")   << QStringList{"plan", "\\x41", "12", "9", "100"}       << QByteArray() << "'\\x41" + invalid + "\n" << 1;
     QTest::newRow("fails part-way")   << QStringList{"size", "100", "50", "50", "500", "2"} << QByteArray("S1=500\n") << QByteArray("Floating point division by zero.\n") << 1;
     QTest::newRow("overflow at S4")   << QStringList{"size", "100", "50", "48", "500", "1E-306"} << QByteArray("S1=500\nS2=500\nS3=600\n") << QByteArray("Floating point overflow.\n") << 1;
 
@@ -143,7 +165,17 @@ void TestCli::single_data()
     QTest::newRow("unknown page")     << QStringList{"plam", "1", "2", "3", "4"}   << QByteArray() << QByteArray("qarncalc-cli: unknown page 'plam'" + pageList) << 2;
     QTest::newRow("too few texts")    << QStringList{"plan", "1", "2", "3"}        << QByteArray() << QByteArray("qarncalc-cli: page plan takes 4 texts (PlanA PlanB PlanC PlanD), 3 given") << 2;
     QTest::newRow("too many texts")   << QStringList{"ptu-l", "1", "2", "3"}       << QByteArray() << QByteArray("qarncalc-cli: page ptu-l takes 2 texts (PTULongB PTULongC), 3 given") << 2;
+    QTest::newRow("DEL in a page name")   << QStringList{"pl\x7f" "an", "1"}                    << QByteArray() << QByteArray("qarncalc-cli: unknown page 'pl\\x7f" "an'" + pageList) << 2;
+    QTest::newRow("ESC in a page name")   << QStringList{"\x1b]0;x\x07", "1"}                  << QByteArray() << QByteArray("qarncalc-cli: unknown page '\\x1b]0;x\\x07'" + pageList) << 2;
+    QTest::newRow("--help with a page")   << QStringList{"--help", "plan"}                     << QByteArray() << QByteArray("qarncalc-cli: --help takes no arguments") << 2;
+    QTest::newRow("-h with a page")       << QStringList{"-h", "plan"}                         << QByteArray() << QByteArray("qarncalc-cli: -h takes no arguments") << 2;
+    QTest::newRow("--help after option")  << QStringList{"--captions", "--help"}               << QByteArray() << QByteArray("qarncalc-cli: --help takes no arguments") << 2;
+    QTest::newRow("--version with more")  << QStringList{"--version", "--version"}             << QByteArray() << QByteArray("qarncalc-cli: --version takes no arguments") << 2;
+    QTest::newRow("unknown option")       << QStringList{"--caption", "plan", "1", "2", "3", "4"} << QByteArray() << QByteArray("qarncalc-cli: unknown option '--caption'") << 2;
+    QTest::newRow("option without page")  << QStringList{"--captions"}                         << QByteArray() << QByteArray("qarncalc-cli: no page given") << 2;
+    QTest::newRow("option after page")    << QStringList{"plan", "--captions", "1", "2", "3"}  << QByteArray() << "'--captions" + invalid + "\n" << 1;
     QTest::newRow("batch with texts") << QStringList{"--batch", "plan"}            << QByteArray() << QByteArray("qarncalc-cli: --batch takes no arguments; it reads lines from standard input") << 2;
+    QTest::newRow("batch, option, texts") << QStringList{"--batch", "--captions", "plan"} << QByteArray() << QByteArray("qarncalc-cli: --batch takes no arguments; it reads lines from standard input") << 2;
     // clang-format on
 }
 
@@ -159,22 +191,211 @@ void TestCli::single()
     QCOMPARE(outcome.out, out);
     if (exitCode == 2) {
         QCOMPARE(outcome.err.split('\n').first(), err);
-        QVERIFY(outcome.err.contains("\nusage: qarncalc-cli PAGE TEXT..."));
+        QVERIFY(outcome.err.contains(usageLine));
     } else {
         QCOMPARE(outcome.err, err);
     }
     QCOMPARE(outcome.exitCode, exitCode);
 }
 
+void TestCli::help_data()
+{
+    QTest::addColumn<QByteArray>("part");
+
+    // clang-format off
+    QTest::newRow("usage") << QByteArray(
+        "usage: qarncalc-cli [--captions] PAGE TEXT...\n"
+        "       qarncalc-cli [--captions] --batch < LINES\n"
+        "       qarncalc-cli --help | --version\n"
+        "pages: plan size ptu-l ptu-s ptd-l ptd-s stop-l stop-s\n");
+    QTest::newRow("options") << QByteArray(
+        "  --batch      answer the lines of standard input, one line each\n"
+        "  --captions   name each result by its caption on screen: CAPTION=TEXT\n"
+        "  --help, -h   show this text\n"
+        "  --version    show the program's version\n");
+    QTest::newRow("plan, with captions") << QByteArray(
+        "\n  plan      tab \"Plan\"\n"
+        "    texts   PlanA       Entry Price\n"
+        "            PlanB       Target Price\n"
+        "            PlanC       Stop Loss\n"
+        "            PlanD       Position Size\n"
+        "    shows   P1          Reward/Risk Ratio\n"
+        "            P2          Potential Profit\n"
+        "            P3          Potential Loss\n");
+    QTest::newRow("size, with captions") << QByteArray(
+        "\n  size      tab \"Size\"\n"
+        "    texts   SizeA       Equity\n"
+        "            SizeB       Stock Price\n"
+        "            SizeC       Stop Loss\n"
+        "            SizeD       Avg Volume\n"
+        "            SizeE       Avg 5 Day Range\n"
+        "    shows   S1          25% Of Equity\n"
+        "            S2          1% Loss Rule\n"
+        "            S3          Liquidity Rule\n"
+        "            S4          Volitility Rule\n");
+    QTest::newRow("grid as on screen") << QByteArray(
+        "\n  ptd-s     tab \"PTD-S\"\n"
+        "    texts   PTDShortB   High\n"
+        "            PTDShortC   Low\n"
+        "    shows   Approach      Bull Market       Sideways Market   Bear Market\n"
+        "            Conservative  PTDS1             PTDS2             PTDS3\n"
+        "            Neutral       PTDS4             PTDS5             PTDS6\n"
+        "            Aggressive    PTDS7             PTDS8             PTDS9\n");
+    QTest::newRow("stop-s, with captions") << QByteArray(
+        "\n  stop-s    tab \"Stop-S\"\n"
+        "    texts   StopSLSE    Low Since Entry\n"
+        "            StopSEP     Entry Price\n"
+        "            StopSTP     Target Price\n"
+        "            StopSPS     Position Size\n"
+        "            StopSSL     Initial Stop Price\n"
+        "    shows   LblStopSTS  Max Trailing Stop\n");
+    QTest::newRow("how a cell is named") << QByteArray(
+        "A price-target cell's caption is its row's\n"
+        "approach followed by its column's market: PTUL2 is \"Conservative Sideways\n"
+        "Market\".");
+    QTest::newRow("escaped control bytes") << QByteArray(
+        "has each control byte (below 0x20,\n"
+        "and 0x7f) written as \\xHH, as in '\\x1b[2J'");
+    QTest::newRow("carriage return") << QByteArray("a carriage return before\nthe newline belongs to the last text");
+    QTest::newRow("exit statuses") << QByteArray(
+        "\nExit status:\n"
+        "  0  done (in batch mode: every line answered, whatever the answer)\n"
+        "  1  the calculation failed: the labels shown before the failure are\n"
+        "     printed, the message goes to standard error; in batch mode:\n"
+        "     standard input could not be read\n"
+        "  2  usage error: an unknown option or page, a wrong count of texts\n"
+        "  3  standard output cannot be written (a full disk, a closed output):\n"
+        "     \"cannot write\" and the reason go to standard error\n");
+    // clang-format on
+}
+
 void TestCli::help()
 {
-    const Outcome outcome = runCli({"--help"});
+    QFETCH(QByteArray, part);
+
+    for (const char* option : {"--help", "-h"}) {
+        const Outcome outcome = runCli({option});
+        QVERIFY(outcome.finished);
+        QCOMPARE(outcome.exitCode, 0);
+        QVERIFY(outcome.err.isEmpty());
+        if (!outcome.out.contains(part))
+            QFAIL(qPrintable("not in the help text of " + QString(option) + ":\n" + part));
+    }
+}
+
+void TestCli::version()
+{
+    const Outcome outcome = runCli({"--version"});
     QVERIFY(outcome.finished);
-    QCOMPARE(outcome.exitCode, 0);
+    QCOMPARE(outcome.out, QByteArray("qarncalc-cli " QARN_VERSION "\n"));
     QVERIFY(outcome.err.isEmpty());
-    QVERIFY(outcome.out.contains("\n  plan    PlanA PlanB PlanC PlanD "));
-    QVERIFY(outcome.out.contains("\n  stop-s  StopSLSE StopSEP StopSTP StopSPS StopSSL "));
-    QVERIFY(outcome.out.contains("carriage return"));
+    QCOMPARE(outcome.exitCode, 0);
+}
+
+void TestCli::captionsReplaceNamesOnly_data()
+{
+    // clang-format off
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArrayList>("captions"); // of the labels shown, in order
+
+    const QByteArrayList grid = {
+        "Conservative Bull Market", "Conservative Sideways Market", "Conservative Bear Market",
+        "Neutral Bull Market",      "Neutral Sideways Market",      "Neutral Bear Market",
+        "Aggressive Bull Market",   "Aggressive Sideways Market",   "Aggressive Bear Market"};
+
+    QTest::newRow("plan")           << QStringList{"plan", "10", "12", "9", "100"}        << QByteArrayList{"Reward/Risk Ratio", "Potential Profit", "Potential Loss"};
+    QTest::newRow("size")           << QStringList{"size", "100", "50", "48", "500", "2"} << QByteArrayList{"25% Of Equity", "1% Loss Rule", "Liquidity Rule", "Volitility Rule"};
+    QTest::newRow("size, part-way") << QStringList{"size", "100", "50", "50", "500", "2"} << QByteArrayList{"25% Of Equity"};
+    QTest::newRow("nothing shown")  << QStringList{"plan", "0", "0", "0", "0"}            << QByteArrayList{};
+    QTest::newRow("ptu-l")          << QStringList{"ptu-l", "50", "40"}                   << grid;
+    QTest::newRow("ptu-s with N/A") << QStringList{"ptu-s", "10", "1"}                    << grid;
+    QTest::newRow("ptd-l")          << QStringList{"ptd-l", "10", "1"}                    << grid;
+    QTest::newRow("ptd-s")          << QStringList{"ptd-s", "10", "1"}                    << grid;
+    QTest::newRow("stop-l")         << QStringList{"stop-l", "14", "10", "20", "100", "9"}  << QByteArrayList{"Max Trailing Stop"};
+    QTest::newRow("stop-s")         << QStringList{"stop-s", "16", "20", "10", "100", "21"} << QByteArrayList{"Max Trailing Stop"};
+    // clang-format on
+}
+
+void TestCli::captionsReplaceNamesOnly()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArrayList, captions);
+
+    // The same texts and message as by component names; only the names differ.
+    const Outcome byName = runCli(arguments);
+    QVERIFY(byName.finished);
+    QByteArrayList items = byName.out.split('\n');
+    QCOMPARE(items.takeLast(), QByteArray());
+    QCOMPARE(items.size(), captions.size());
+    for (qsizetype i = 0; i < items.size(); ++i)
+        items[i] = captions[i] + items[i].mid(items[i].indexOf('='));
+
+    const Outcome single = runCli(QStringList{"--captions"} + arguments);
+    QVERIFY(single.finished);
+    QCOMPARE(single.out, items.isEmpty() ? QByteArray() : items.join('\n') + '\n');
+    QCOMPARE(single.err, byName.err);
+    QCOMPARE(single.exitCode, byName.exitCode);
+
+    // Batch mode, with the options the other way round.
+    QByteArrayList line;
+    for (const QString& argument : arguments)
+        line << argument.toUtf8();
+    if (!byName.err.isEmpty())
+        items << "error=" + byName.err.chopped(1);
+    const Outcome batch = runCli({"--batch", "--captions"}, line.join('\t') + '\n');
+    QVERIFY(batch.finished);
+    QCOMPARE(batch.out, items.join('\t') + '\n');
+    QCOMPARE(batch.exitCode, 0);
+}
+
+void TestCli::unwritableOutput_data()
+{
+    // clang-format off
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<Sink>("sink");
+    QTest::addColumn<QByteArray>("err");
+    QTest::addColumn<int>("exitCode");
+
+    const QByteArray full = "qarncalc-cli: cannot write standard output: No space left on device\n";
+    const QByteArray closed = "qarncalc-cli: cannot write standard output: Bad file descriptor\n";
+    const QByteArray line = "plan\t10\t12\t9\t100\n";
+
+    QTest::newRow("single")               << QStringList{"plan", "10", "12", "9", "100"}             << QByteArray() << Sink::FullDevice << full << 3;
+    QTest::newRow("single, captions")     << QStringList{"--captions", "plan", "10", "12", "9", "100"} << QByteArray() << Sink::FullDevice << full << 3;
+    QTest::newRow("single, part-way")     << QStringList{"size", "100", "50", "50", "500", "2"}      << QByteArray() << Sink::FullDevice << full << 3;
+    QTest::newRow("single, closed")       << QStringList{"plan", "10", "12", "9", "100"}             << QByteArray() << Sink::Closed     << closed << 3;
+    QTest::newRow("help")                 << QStringList{"--help"}                                   << QByteArray() << Sink::FullDevice << full << 3;
+    QTest::newRow("help, closed")         << QStringList{"-h"}                                       << QByteArray() << Sink::Closed     << closed << 3;
+    QTest::newRow("version")              << QStringList{"--version"}                                << QByteArray() << Sink::FullDevice << full << 3;
+    QTest::newRow("batch")                << QStringList{"--batch"}                                  << line         << Sink::FullDevice << full << 3;
+    QTest::newRow("batch, many blocks")   << QStringList{"--batch"}                                  << line.repeated(100000) << Sink::FullDevice << full << 3;
+    QTest::newRow("batch, closed")        << QStringList{"--captions", "--batch"}                    << line         << Sink::Closed     << closed << 3;
+
+    // Nothing to write, nothing lost: the status of what happened.
+    QTest::newRow("single, nothing shown") << QStringList{"plan", "0", "0", "0", "0"}                << QByteArray() << Sink::FullDevice << QByteArray("Invalid floating point operation.\n") << 1;
+    QTest::newRow("batch, no input")      << QStringList{"--batch"}                                  << QByteArray() << Sink::FullDevice << QByteArray() << 0;
+    QTest::newRow("usage error")          << QStringList{"plan", "1"}                                << QByteArray() << Sink::FullDevice
+        << QByteArray("qarncalc-cli: page plan takes 4 texts (PlanA PlanB PlanC PlanD), 1 given\n") << 2;
+    // clang-format on
+}
+
+void TestCli::unwritableOutput()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, input);
+    QFETCH(Sink, sink);
+    QFETCH(QByteArray, err);
+    QFETCH(int, exitCode);
+
+    const Outcome outcome =
+        runCli(arguments, input, QProcessEnvironment::systemEnvironment(), sink);
+    QVERIFY(outcome.finished);
+    QCOMPARE(outcome.err.left(err.size()), err);
+    QCOMPARE(outcome.exitCode, exitCode);
+    // A usage error goes on with the reminder; every other message is one line.
+    if (exitCode != 2)
+        QCOMPARE(outcome.err, err);
 }
 
 void TestCli::batch_data()
@@ -212,9 +433,15 @@ void TestCli::batch_data()
         << QByteArray("P1=0.33\tP2=100.00\tP3=300.00\nLblStopSTS=19.70\n");
     QTest::newRow("carriage return is part of the text")
         << QByteArray("plan\t10\t12\t9\t100\r\n")
-        << QByteArray("error='100\r' is not a valid floating point value.\n");
+        << QByteArray("error='100\\x0d' is not a valid floating point value.\n");
+    QTest::newRow("control bytes in texts")
+        << QByteArrayLiteral("plan\t\x1b[2J\t12\t9\t100\nplan\t10\t12\t9\t\x7f\nstop-l\t1\t2\t3\t4\t\0\n")
+        << QByteArray("error='\\x1b[2J' is not a valid floating point value.\nerror='\\x7f' is not a valid floating point value.\n"
+                      "error='\\x00' is not a valid floating point value.\n");
     QTest::newRow("control bytes in a page name")
-        << QByteArray("pl\ran\t1\n") << QByteArray("error=unknown page 'pl\\x0dan'" + pageList + "\n");
+        << QByteArray("pl\ran\t1\npl\x7f" "an\t1\n\x1b[31m\t1\n")
+        << QByteArray("error=unknown page 'pl\\x0dan'" + pageList + "\nerror=unknown page 'pl\\x7f" "an'" + pageList +
+                      "\nerror=unknown page '\\x1b[31m'" + pageList + "\n");
     QTest::newRow("no input") << QByteArray() << QByteArray();
     // clang-format on
 }
@@ -242,7 +469,15 @@ void TestCli::badInputGetsAMessage_data()
         if (byte != '\t' && byte != '\n')
             binary += char(byte);
     }
-    const QByteArray invalid = "' is not a valid floating point value.";
+    // What the binary text reads as in a message: control bytes escaped, the rest as given.
+    QByteArray binaryQuoted = "\\x01\\x02\\x03\\x04\\x05\\x06\\x07\\x08\\x0b\\x0c\\x0d\\x0e\\x0f"
+                              "\\x10\\x11\\x12\\x13\\x14\\x15\\x16\\x17\\x18\\x19\\x1a\\x1b\\x1c\\x1d\\x1e\\x1f";
+    for (int byte = 0x20; byte < 0x7f; ++byte)
+        binaryQuoted += char(byte);
+    binaryQuoted += "\\x7f";
+    for (int byte = 0x80; byte < 0x100; ++byte)
+        binaryQuoted += char(byte);
+    const QByteArray head = "plan\t10\t12\t9\t";
     const QByteArray longDigits(10000, '7');
 
     QTest::newRow("huge exponent")    << QByteArray("plan\t1e99999\t12\t9\t100") << "error='1e99999" + invalid;
@@ -252,12 +487,15 @@ void TestCli::badInputGetsAMessage_data()
     QTest::newRow("10,000 decimals")  << "plan\t10\t12\t9\t0." + longDigits      << QByteArray("P1=2.00\tP2=1.56\tP3=0.78");
     QTest::newRow("10,000 zeros")     << "plan\t10\t12\t9\t" + QByteArray(10000, '0') << QByteArray("P1=2.00\tP2=0.00\tP3=0.00");
     QTest::newRow("non-ASCII bytes")  << QByteArray("plan\t\xff\xfe\xc3\t12\t9\t100") << "error='\xff\xfe\xc3" + invalid;
-    QTest::newRow("binary text")      << "plan\t" + binary + "\t12\t9\t100"      << "error='" + binary + invalid;
+    QTest::newRow("binary text")      << "plan\t" + binary + "\t12\t9\t100"      << "error='" + binaryQuoted + invalid;
+    QTest::newRow("NUL in a text")    << QByteArrayLiteral("plan\t1\0" "2\t12\t9\t100") << "error='1\\x00" "2" + invalid;
     QTest::newRow("binary page name") << binary
         << "error=unknown page '\\x01\\x02\\x03\\x04\\x05\\x06\\x07\\x08\\x0b\\x0c\\x0d\\x0e\\x0f\\x10\\x11\\x12"
            "\\x13\\x14\\x15\\x16\\x17\\x18\\x19\\x1a\\x1b\\x1c\\x1d\\x1e\\x1f !\"...'" + pageList;
     QTest::newRow("5,000 texts")      << "plan" + QByteArray("\t1").repeated(5000) << QByteArray("error=page plan takes 4 texts (PlanA PlanB PlanC PlanD), 5000 given");
     QTest::newRow("3 MB text")        << "plan\t" + QByteArray(3 << 20, '0') + "\t12\t9\t100" << QByteArray("P1=-1.33\tP2=1200.00\tP3=900.00");
+    QTest::newRow("16 MiB line")      << head + QByteArray(16777216 - head.size(), '0') << QByteArray("P1=2.00\tP2=0.00\tP3=0.00");
+    QTest::newRow("16 MiB + 1 line")  << head + QByteArray(16777217 - head.size(), '0') << QByteArray("error=line longer than 16777216 bytes");
     QTest::newRow("20 MB line")       << "plan\t" + QByteArray(20 << 20, '1') + "\t1\t1\t1" << QByteArray("error=line longer than 16777216 bytes");
     QTest::newRow("20 MB of tabs")    << "size" + QByteArray(20 << 20, '\t') << QByteArray("error=page size takes 5 texts (SizeA SizeB SizeC SizeD SizeE), 20971520 given");
     // clang-format on
