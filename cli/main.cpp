@@ -1,7 +1,9 @@
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -106,16 +108,11 @@ int runBatch(qarn::cli::LabelNames names, const std::string& separator)
             return got;
         },
         [&writeReason](std::string_view block) {
-            errno = 0;
-            if (std::fwrite(block.data(), 1, block.size(), stdout) == block.size())
-                return true;
-            writeReason = errno;
-            return false;
+            writeReason = writeOut(block);
+            return writeReason == 0;
         });
     if (!written)
-        return cannotWrite(writeReason != 0 ? writeReason : EIO);
-    if (const int reason = writeOut({}); reason != 0)
-        return cannotWrite(reason);
+        return cannotWrite(writeReason);
     if (readFailed) {
         writeError("qarncalc-cli: cannot read standard input\n");
         return exitWith(ExitStatus::Failed);

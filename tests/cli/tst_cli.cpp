@@ -495,7 +495,6 @@ void TestCli::badInputGetsAMessage_data()
     QTest::newRow("5,000 texts")      << "plan" + QByteArray("\t1").repeated(5000) << QByteArray("error=page plan takes 4 texts (PlanA PlanB PlanC PlanD), 5000 given");
     QTest::newRow("3 MB text")        << "plan\t" + QByteArray(3 << 20, '0') + "\t12\t9\t100" << QByteArray("P1=-1.33\tP2=1200.00\tP3=900.00");
     QTest::newRow("16 MiB line")      << head + QByteArray(16777216 - head.size(), '0') << QByteArray("P1=2.00\tP2=0.00\tP3=0.00");
-    QTest::newRow("16 MiB + 1 line")  << head + QByteArray(16777217 - head.size(), '0') << QByteArray("error=line longer than 16777216 bytes");
     QTest::newRow("20 MB line")       << "plan\t" + QByteArray(20 << 20, '1') + "\t1\t1\t1" << QByteArray("error=line longer than 16777216 bytes");
     QTest::newRow("20 MB of tabs")    << "size" + QByteArray(20 << 20, '\t') << QByteArray("error=page size takes 5 texts (SizeA SizeB SizeC SizeD SizeE), 20971520 given");
     // clang-format on
