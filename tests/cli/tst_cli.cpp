@@ -439,9 +439,9 @@ void TestCli::batch_data()
         << QByteArray("error='\\x1b[2J' is not a valid floating point value.\nerror='\\x7f' is not a valid floating point value.\n"
                       "error='\\x00' is not a valid floating point value.\n");
     QTest::newRow("control bytes in a page name")
-        << QByteArray("pl\ran\t1\npl\x7f" "an\t1\n\x1b[31m\t1\n")
+        << QByteArrayLiteral("pl\ran\t1\npl\x7f" "an\t1\n\x1b[31m\t1\n\0plan\t1\n")
         << QByteArray("error=unknown page 'pl\\x0dan'" + pageList + "\nerror=unknown page 'pl\\x7f" "an'" + pageList +
-                      "\nerror=unknown page '\\x1b[31m'" + pageList + "\n");
+                      "\nerror=unknown page '\\x1b[31m'" + pageList + "\nerror=unknown page '\\x00plan'" + pageList + "\n");
     QTest::newRow("no input") << QByteArray() << QByteArray();
     // clang-format on
 }
