@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -12,7 +13,9 @@
 #include <QTimer>
 
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "calc/pages.h"
@@ -98,7 +101,7 @@ const QStringList stoplOrder{"StopHSE", "StopEP",  "StopTP", "StopPS",
 const QStringList stopsOrder{"StopSLSE", "StopSEP", "StopSTP", "StopSPS",
                              "StopSSL",  "Button8", "Edit11"};
 
-QStringList names(std::span<const std::string_view> names)
+QStringList toQStrings(std::span<const std::string_view> names)
 {
     QStringList list;
     for (const std::string_view name : names)
@@ -108,12 +111,12 @@ QStringList names(std::span<const std::string_view> names)
 
 QStringList fieldNames(Page page)
 {
-    return names(qarn::pageInfo(page).fields);
+    return toQStrings(qarn::pageInfo(page).fields);
 }
 
 QStringList labelNames(Page page)
 {
-    return names(qarn::pageInfo(page).labels);
+    return toQStrings(qarn::pageInfo(page).labels);
 }
 
 // Each page's "Calculate" is named after its place in the tab row.
