@@ -2,10 +2,10 @@
 
 #include <QApplication>
 
+#include "app/startuppause.h"
 #include "ui/about.h"
 #include "ui/form.h"
 #include "ui/splashunit.h"
-#include "ui/startuppause.h"
 
 namespace qarn
 {

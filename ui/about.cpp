@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QScreen>
 
 #include "ui/controls.h"
 #include "ui/platform/links.h"
@@ -22,6 +21,7 @@ TAboutBox::TAboutBox(qarn::Shell& shell, QWidget* owner)
     face.setColor(QPalette::Window, QApplication::palette().color(QPalette::Button));
     ui->Panel2->setPalette(face);
     qarn::keepClearOf(ui->Label2, ui->Image2);
+    qarn::centreAtFirstShowing(this, qarn::ScreenArea::Whole);
     createConnections();
 }
 
@@ -36,23 +36,6 @@ void TAboutBox::createConnections()
     connect(ui->Label6, &ClickableLabel::clicked, this, &TAboutBox::Label6Click);
     connect(ui->Label5, &ClickableLabel::clicked, this, &TAboutBox::Label5Click);
     connect(ui->Label3, &ClickableLabel::clicked, this, &TAboutBox::Label3Click);
-}
-
-void TAboutBox::setVisible(bool visible)
-{
-    // Placed over the owner at the first showing only; Qt keeps a moved
-    // window where it was when it is shown again.
-    if (visible && !m_placed) {
-        const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
-        if (owner && owner->isVisible()) {
-            move(qarn::centredPlacement(owner->frameGeometry(),
-                                        qarn::expectedOuterSize(*this, *owner)));
-        } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-            move(qarn::centredPlacement(screen->geometry(), frameGeometry().size()));
-        }
-        m_placed = true;
-    }
-    QDialog::setVisible(visible);
 }
 
 void TAboutBox::keyPressEvent(QKeyEvent* event)

@@ -25,8 +25,6 @@ public:
     explicit TAboutBox(qarn::Shell& shell, QWidget* owner = nullptr);
     ~TAboutBox() override;
 
-    void setVisible(bool visible) override;
-
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -41,5 +39,4 @@ private:
 
     std::unique_ptr<Ui::TAboutBox> ui;
     qarn::Shell& m_shell;
-    bool m_placed = false;
 };

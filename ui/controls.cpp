@@ -1,7 +1,5 @@
 #include "ui/controls.h"
 
-#include <QAbstractButton>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProxyStyle>
@@ -106,20 +104,6 @@ QValidator::State UpperCaseValidator::validate(QString& input, int& /*pos*/) con
     for (QChar& c : input)
         c = c.toUpper();
     return Acceptable;
-}
-
-bool EnterClicksButton::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    const auto* key = static_cast<QKeyEvent*>(event);
-    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-    const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-    auto* button = qobject_cast<QAbstractButton*>(watched);
-    if (!enter || !plain || !button)
-        return false;
-    button->click();
-    return true;
 }
 
 FixedWidthTabBar::FixedWidthTabBar(int tabWidth, QWidget* parent)

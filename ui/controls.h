@@ -36,17 +36,6 @@ public:
     State validate(QString& input, int& pos) const override;
 };
 
-// A focused push button takes plain Enter itself and is clicked; Qt's buttons
-// answer only Space outside dialogs. Enter with Shift, Ctrl or Alt passes on.
-class EnterClicksButton final : public QObject
-{
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-};
-
 // A page control whose tabs all have one fixed width.
 class FixedWidthTabBar final : public QTabBar
 {

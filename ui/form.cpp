@@ -5,7 +5,6 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
-#include <QScreen>
 
 #include "ui/controls.h"
 #include "ui/platform/errorbox.h"
@@ -53,6 +52,7 @@ TQarnCalcMain::TQarnCalcMain(const qarn::MainWindowServices& services, QWidget* 
            designClientSize.height() + ui->MainMenu1->sizeHint().height());
     findPageControls();
     createConnections();
+    qarn::centreAtFirstShowing(this, qarn::ScreenArea::Available);
     // The first field takes the focus with its text selected, as a field
     // reached with Tab or Enter does, so typing replaces the design "0".
     ui->PlanA->setFocus();
@@ -105,15 +105,11 @@ void TQarnCalcMain::createConnections()
     connect(ui->Disclaimer1, &QAction::triggered, this, &TQarnCalcMain::Disclaimer1Click);
     connect(ui->SelvoQarncom1, &QAction::triggered, this, &TQarnCalcMain::SelvoQarncom1Click);
 
-    // Every edit box and Button1 share KeyPress. The buttons' own Enter
-    // filter goes in afterwards, so it runs first: a plain Enter on Button1
-    // clicks it and never reaches KeyPress.
+    // One handler takes Enter on every edit box and push button of the window.
     for (QLineEdit* edit : findChildren<QLineEdit*>())
         edit->installEventFilter(this);
-    ui->Button1->installEventFilter(this);
-    auto* enterClicks = new qarn::EnterClicksButton(this);
     for (QPushButton* button : findChildren<QPushButton*>())
-        button->installEventFilter(enterClicks);
+        button->installEventFilter(this);
 }
 
 void TQarnCalcMain::FormCreate()
@@ -131,26 +127,25 @@ bool TQarnCalcMain::eventFilter(QObject* watched, QEvent* event)
 
 bool TQarnCalcMain::KeyPress(QWidget* sender, const QKeyEvent& key)
 {
-    // Enter, with or without Shift, is a carriage return and moves on;
-    // Ctrl+Enter types a line feed and Alt+Enter no character, so both pass.
-    const bool enter = key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
-    if (!enter || (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+    if (key.key() != Qt::Key_Return && key.key() != Qt::Key_Enter)
         return false;
-    if (QWidget* next = nextTabStop(sender))
-        next->setFocus(Qt::TabFocusReason);
-    return true;
-}
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
 
-QWidget* TQarnCalcMain::nextTabStop(QWidget* from) const
-{
-    // The window's tab order, from the sender on and round again; hidden
-    // pages drop out, so the walk stays on the page shown.
-    for (QWidget* w = from->nextInFocusChain(); w != from; w = w->nextInFocusChain()) {
-        const bool tabStop = (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus;
-        if (tabStop && w->window() == this && w->isVisibleTo(this) && w->isEnabled())
-            return w;
+    // A focused push button takes plain Enter itself and is clicked, as a
+    // dialog's buttons do; Qt's buttons elsewhere answer only Space.
+    if (auto* button = qobject_cast<QPushButton*>(sender); button && modifiers == Qt::NoModifier) {
+        button->click();
+        return true;
     }
-    return nullptr;
+    // The edit boxes and Button1 share the Enter walk. Enter, with or without
+    // Shift, is a carriage return and moves on through the tab order, as Tab
+    // does; Ctrl+Enter types a line feed and Alt+Enter no character, so both
+    // pass.
+    const bool walks = qobject_cast<QLineEdit*>(sender) || sender == ui->Button1;
+    if (!walks || (modifiers & (Qt::ControlModifier | Qt::AltModifier)))
+        return false;
+    focusNextChild();
+    return true;
 }
 
 void TQarnCalcMain::calculate(qarn::Page page)
@@ -266,16 +261,4 @@ void TQarnCalcMain::Disclaimer1Click()
 void TQarnCalcMain::OnlineHelp1Click()
 {
     m_shell.open(QString::fromLatin1(qarn::links::onlineHelp));
-}
-
-void TQarnCalcMain::showEvent(QShowEvent* event)
-{
-    // Centred on the screen at the first showing only; afterwards the window
-    // stays where the user put it.
-    if (!m_placed) {
-        m_placed = true;
-        if (const QScreen* screen = this->screen())
-            move(qarn::centredPlacement(screen->availableGeometry(), frameGeometry().size()));
-    }
-    QMainWindow::showEvent(event);
 }

@@ -72,7 +72,6 @@ public slots:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     // A page's number fields and result labels, in the order calc/ reads and
@@ -85,7 +84,6 @@ private:
     void FormCreate();
     bool KeyPress(QWidget* sender, const QKeyEvent& key);
     void calculate(qarn::Page page);
-    QWidget* nextTabStop(QWidget* from) const;
     void findPageControls();
     void createConnections();
 
@@ -98,5 +96,4 @@ private:
     QDialog* m_aboutBox = nullptr;
     std::string m_decimalSeparator;
     std::array<PageControls, qarn::pageCount> m_pages{};
-    bool m_placed = false;
 };

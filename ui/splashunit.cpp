@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QScreen>
 #include <QThread>
 #include <QWindow>
 
@@ -30,23 +29,10 @@ TSplash::TSplash(QWidget* parent)
     // The liability sentence keeps its width and wraps into centred lines.
     ui->Label9->resize(liabilityWidth, ui->Label9->heightForWidth(liabilityWidth));
     qarn::keepClearOf(ui->Label3, ui->Image3);
+    qarn::centreAtFirstShowing(this, qarn::ScreenArea::Whole);
 }
 
 TSplash::~TSplash() = default;
-
-void TSplash::setVisible(bool visible)
-{
-    // The card comes up before the main window exists, so it is centred on
-    // the screen, once; showing it again brings it to the front in place.
-    if (visible && !m_placed) {
-        const QScreen* screen = QGuiApplication::primaryScreen();
-        if (screen)
-            move(qarn::centredPlacement(QRect(QPoint(0, 0), screen->geometry().size()),
-                                        frameGeometry().size()));
-        m_placed = true;
-    }
-    QWidget::setVisible(visible);
-}
 
 void TSplash::showAndPaint()
 {

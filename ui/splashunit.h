@@ -24,9 +24,6 @@ public:
     // through: start-up has no event loop running yet.
     void showAndPaint();
 
-    void setVisible(bool visible) override;
-
 private:
     std::unique_ptr<Ui::TSplash> ui;
-    bool m_placed = false;
 };

@@ -1,10 +1,71 @@
 #include "ui/windowplacement.h"
 
+#include <QEvent>
+#include <QScreen>
 #include <QWidget>
+
 #include <algorithm>
 
 namespace qarn
 {
+
+namespace
+{
+
+// The outer size `window` will have once shown. Before its first showing the
+// window system has not framed it yet, so it is taken to get the same frame
+// as `framedLike`, an already framed window of the same program.
+QSize expectedOuterSize(const QWidget& window, const QWidget& framedLike)
+{
+    const QSize frame = framedLike.frameGeometry().size() - framedLike.geometry().size();
+    return window.size() + frame;
+}
+
+// Moves its window as the window's first Show event is handled, before the
+// window system maps it, then goes.
+class FirstShowingCentring final : public QObject
+{
+public:
+    FirstShowingCentring(QWidget* window, ScreenArea screenArea)
+        : QObject(window), m_window(window), m_screenArea(screenArea)
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_window && event->type() == QEvent::Show) {
+            m_window->removeEventFilter(this);
+            centre();
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    void centre() const
+    {
+        const QWidget* owner =
+            m_window->parentWidget() ? m_window->parentWidget()->window() : nullptr;
+        if (owner && owner->isVisible()) {
+            m_window->move(
+                centredPlacement(owner->frameGeometry(), expectedOuterSize(*m_window, *owner)));
+            return;
+        }
+        const QScreen* screen = m_window->screen();
+        if (!screen)
+            return;
+        const QRect area = m_screenArea == ScreenArea::Available ? screen->availableGeometry()
+                                                                 : screen->geometry();
+        m_window->move(centredPlacement(area, m_window->frameGeometry().size()));
+    }
+
+    QWidget* m_window;
+    ScreenArea m_screenArea;
+};
+
+} // namespace
 
 QPoint centredPlacement(const QRect& area, const QSize& size)
 {
@@ -14,10 +75,9 @@ QPoint centredPlacement(const QRect& area, const QSize& size)
     return {std::max(left, 0), std::max(top, 0)};
 }
 
-QSize expectedOuterSize(const QWidget& window, const QWidget& framedLike)
+void centreAtFirstShowing(QWidget* window, ScreenArea screenArea)
 {
-    const QSize frame = framedLike.frameGeometry().size() - framedLike.geometry().size();
-    return window.size() + frame;
+    new FirstShowingCentring(window, screenArea);
 }
 
 void keepClearOf(const QWidget* left, QWidget* right)

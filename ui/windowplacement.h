@@ -14,10 +14,20 @@ namespace qarn
 // truncated toward zero, and never a coordinate below 0.
 [[nodiscard]] QPoint centredPlacement(const QRect& area, const QSize& size);
 
-// The outer size `window` will have once shown. Before its first showing the
-// window system has not framed it yet, so it is taken to get the same frame
-// as `framedLike`, an already framed window of the same program.
-[[nodiscard]] QSize expectedOuterSize(const QWidget& window, const QWidget& framedLike);
+// Which part of the screen a window without a showing owner is centred on.
+enum class ScreenArea {
+    Whole,     // the whole screen
+    Available, // the screen less the desktop's panels
+};
+
+// Every window of the program is centred once, at its first showing, and
+// later showings find it where it was left. The rectangle it is centred over:
+//   main window  its screen's available area;
+//   splash       the whole screen: it comes up before the main window exists;
+//   About        its owner's outer rectangle, or the whole screen while the
+//                owner is hidden.
+// Call once, from the window's constructor.
+void centreAtFirstShowing(QWidget* window, ScreenArea screenArea);
 
 // Moves `right` to the right of `left` where they meet. The developer's name
 // is set wider in our typeface than the space its form leaves before the logo

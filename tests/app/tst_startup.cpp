@@ -7,53 +7,26 @@
 #include <QTimer>
 
 #include "app/startup.h"
+#include "tests/support/recordingreporter.h"
+#include "tests/support/recordingshell.h"
+#include "tests/support/scriptedticks.h"
 #include "ui/about.h"
 #include "ui/form.h"
-#include "ui/platform/errorbox.h"
-#include "ui/platform/shell.h"
-#include "ui/platform/ticks.h"
 #include "ui/splashunit.h"
 
 namespace
 {
 
-class RecordingShell final : public qarn::Shell
+// The classes of the top-level windows now visible.
+QStringList visibleWindows()
 {
-public:
-    void open(const QString& target) override { opened.append(target); }
-    QStringList opened;
-};
-
-class RecordingReporter final : public qarn::ErrorReporter
-{
-public:
-    void showError(const QString& message) override { shown.append(message); }
-    QStringList shown;
-};
-
-// A tick counter that moves 1 ms per sleep, so the pause is exact and
-// instant, and that notes which windows were visible while it ran.
-class PauseTicks final : public qarn::TickSource
-{
-public:
-    explicit PauseTicks(std::uint32_t start) : m_now(start) {}
-    std::uint32_t tickCount() override { return m_now; }
-    void sleepOneMillisecond() override
-    {
-        if (sleeps++ == 0) {
-            for (const QWidget* window : QApplication::topLevelWidgets()) {
-                if (window->isVisible())
-                    visibleDuringPause.append(window->metaObject()->className());
-            }
-        }
-        ++m_now;
+    QStringList names;
+    for (const QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible())
+            names.append(window->metaObject()->className());
     }
-    int sleeps = 0;
-    QStringList visibleDuringPause;
-
-private:
-    std::uint32_t m_now;
-};
+    return names;
+}
 
 // Watches the running loop: notes whether the splash was hidden when the main
 // window showed, and whether the two were ever visible together.
@@ -96,20 +69,25 @@ private slots:
     void aboutOpensModallyFromTheMenu();
 
 private:
-    RecordingShell m_shell;
-    RecordingReporter m_errors;
+    qarn::RecordingShell m_shell;
+    qarn::RecordingReporter m_errors;
 };
 
 void TestStartup::startupBuildsThreeWindowsBehindTheSplash()
 {
-    PauseTicks ticks(5999);
+    qarn::ScriptedTicks ticks(5999);
+    QStringList visibleDuringPause;
+    ticks.onSleep = [&] {
+        if (ticks.sleeps() == 0)
+            visibleDuringPause = visibleWindows();
+    };
     QList<qarn::StartupStage> stages;
     qarn::Startup startup(
         {m_errors, m_shell, ticks, [&](qarn::StartupStage stage) { stages.append(stage); }});
 
     // The pause ran inside the main window's creation with only the splash up.
-    QCOMPARE(ticks.sleeps, 2001);
-    QCOMPARE(ticks.visibleDuringPause, QStringList{"TSplash"});
+    QCOMPARE(ticks.sleeps(), 2001);
+    QCOMPARE(visibleDuringPause, QStringList{"TSplash"});
     QCOMPARE(stages, (QList{qarn::StartupStage::SplashPainted, qarn::StartupStage::PauseEnded}));
 
     // All three exist, none shows until the loop runs.
@@ -122,12 +100,12 @@ void TestStartup::startupBuildsThreeWindowsBehindTheSplash()
              QStringLiteral("Selvo Qarn Stock Calculator"));
     QCOMPARE(startup.mainWindow().windowTitle(),
              QStringLiteral("Selvo Qarn Stock Market Calculator"));
-    QVERIFY(m_errors.shown.isEmpty());
+    QVERIFY(m_errors.messages.isEmpty());
 }
 
 void TestStartup::loopShowsMainWindowAloneAndEndsWhenItCloses()
 {
-    PauseTicks ticks(0);
+    qarn::ScriptedTicks ticks(0);
     auto startup =
         std::make_unique<qarn::Startup>(qarn::StartupServices{m_errors, m_shell, ticks, {}});
     TQarnCalcMain& mainWindow = startup->mainWindow();
@@ -164,7 +142,7 @@ void TestStartup::loopShowsMainWindowAloneAndEndsWhenItCloses()
 
 void TestStartup::aboutOpensModallyFromTheMenu()
 {
-    PauseTicks ticks(0);
+    qarn::ScriptedTicks ticks(0);
     qarn::Startup startup({m_errors, m_shell, ticks, {}});
     TQarnCalcMain& mainWindow = startup.mainWindow();
     TAboutBox& about = startup.aboutBox();

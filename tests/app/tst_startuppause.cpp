@@ -1,33 +1,7 @@
 #include <QTest>
 
-#include "ui/platform/ticks.h"
-#include "ui/startuppause.h"
-
-namespace
-{
-
-// A tick counter that moves only when the pause sleeps, by a fixed step, so a
-// run is exact and instant. It wraps like the system's 32-bit counter.
-class ScriptedTicks final : public qarn::TickSource
-{
-public:
-    ScriptedTicks(std::uint32_t start, std::uint32_t step) : m_now(start), m_step(step) {}
-    std::uint32_t tickCount() override { return m_now; }
-    void sleepOneMillisecond() override
-    {
-        m_now += m_step;
-        ++m_sleeps;
-    }
-    std::uint32_t now() const { return m_now; }
-    int sleeps() const { return m_sleeps; }
-
-private:
-    std::uint32_t m_now;
-    std::uint32_t m_step;
-    int m_sleeps = 0;
-};
-
-} // namespace
+#include "app/startuppause.h"
+#include "tests/support/scriptedticks.h"
 
 class TestStartupPause : public QObject
 {
@@ -61,7 +35,7 @@ void TestStartupPause::pauseLength()
     QFETCH(quint32, start);
     QFETCH(quint32, expected);
 
-    ScriptedTicks ticks(start, 1);
+    qarn::ScriptedTicks ticks(start, 1);
     QCOMPARE(qarn::holdStartupPause(ticks), expected);
     QCOMPARE(ticks.sleeps(), int(expected));
     QCOMPARE(static_cast<std::uint32_t>(ticks.now() - start), expected);
@@ -72,7 +46,7 @@ void TestStartupPause::wholeSecondRule()
     // Away from the wrap the pause ends at the first millisecond whose whole
     // second is the starting one plus 3, whatever the starting millisecond.
     for (std::uint32_t start = 1'000'000; start < 1'003'000; start += 7) {
-        ScriptedTicks ticks(start, 1);
+        qarn::ScriptedTicks ticks(start, 1);
         (void)qarn::holdStartupPause(ticks);
         QCOMPARE(ticks.now() / 1000, start / 1000 + 3);
         QCOMPARE((ticks.now() - 1) / 1000, start / 1000 + 2);
@@ -82,7 +56,7 @@ void TestStartupPause::wholeSecondRule()
 void TestStartupPause::coarseCounterEndsAtFirstCheckPastTheSecond()
 {
     // A counter that advances 16 ms per sleep overshoots by less than a step.
-    ScriptedTicks ticks(4294966999u, 16);
+    qarn::ScriptedTicks ticks(4294966999u, 16);
     const std::uint32_t elapsed = qarn::holdStartupPause(ticks);
     QVERIFY(elapsed >= 2001u);
     QVERIFY(elapsed < 2001u + 16u);

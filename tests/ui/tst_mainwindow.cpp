@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -12,9 +13,19 @@
 #include <QTimer>
 
 #include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
 
-#include "tests/ui/recorders.h"
+#include "calc/pages.h"
+#include "tests/support/recordingreporter.h"
+#include "tests/support/recordingshell.h"
 #include "ui/form.h"
+
+using qarn::Page;
+
+Q_DECLARE_METATYPE(qarn::Page)
 
 // The real main window, driven by keys and clicks as a trader drives it.
 class TestMainWindow : public QObject
@@ -26,6 +37,7 @@ private slots:
     void cleanup();
 
     void opensOnPlanWithFocusInFirstField();
+    void centredOnTheScreenAtFirstShowingOnly();
     void enterWalksThePage_data();
     void enterWalksThePage();
     void tabWalksTheSameOrder_data();
@@ -34,8 +46,8 @@ private slots:
     void enterWithModifiers();
     void enterClicksTheFocusedButton_data();
     void enterClicksTheFocusedButton();
-    void calculates_data();
-    void calculates();
+    void clickShowsWhatThePageGives_data();
+    void clickShowsWhatThePageGives();
     void badInputChangesNoLabel_data();
     void badInputChangesNoLabel();
     void failurePartWayKeepsEarlierLabels_data();
@@ -61,21 +73,23 @@ private:
     }
     QWidget* focused() const { return QApplication::focusWidget(); }
     QString focusedName() const { return focused() ? focused()->objectName() : QString(); }
-    void showPage(int page) const;
+    void showPage(Page page) const;
     void type(const QString& field, const QString& text) const;
-    void typeAll(const QStringList& fields, const QStringList& texts) const;
-    void click(const QString& button) const;
+    void fill(Page page, const QStringList& texts) const;
+    void click(Page page) const;
+    QStringList fieldTexts(Page page) const;
+    QStringList labelTexts(Page page) const;
     QStringList labelTexts(const QStringList& labels) const;
 
-    std::unique_ptr<RecordingReporter> m_errors;
-    std::unique_ptr<RecordingShell> m_shell;
+    std::unique_ptr<qarn::RecordingReporter> m_errors;
+    std::unique_ptr<qarn::RecordingShell> m_shell;
     std::unique_ptr<TQarnCalcMain> m_window;
 };
 
 namespace
 {
 
-// The controls of each page in tab order, and what a click reads and shows.
+// The controls of each page in tab order.
 const QStringList planOrder{"PlanA", "PlanB", "PlanC", "PlanD", "Button1", "Edit1"};
 const QStringList sizeOrder{"SizeA", "SizeB", "SizeC", "SizeD", "SizeE", "Button2"};
 const QStringList ptulOrder{"PTULongB", "PTULongC", "Button3", "Edit2", "Edit6"};
@@ -87,32 +101,63 @@ const QStringList stoplOrder{"StopHSE", "StopEP",  "StopTP", "StopPS",
 const QStringList stopsOrder{"StopSLSE", "StopSEP", "StopSTP", "StopSPS",
                              "StopSSL",  "Button8", "Edit11"};
 
-const QStringList planFields{"PlanA", "PlanB", "PlanC", "PlanD"};
-const QStringList sizeFields{"SizeA", "SizeB", "SizeC", "SizeD", "SizeE"};
-const QStringList stoplFields{"StopHSE", "StopEP", "StopTP", "StopPS", "StopSL"};
-const QStringList stopsFields{"StopSLSE", "StopSEP", "StopSTP", "StopSPS", "StopSSL"};
-const QStringList planLabels{"P1", "P2", "P3"};
-const QStringList sizeLabels{"S1", "S2", "S3", "S4"};
-
-QStringList cells(const QString& prefix)
+QStringList toQStrings(std::span<const std::string_view> names)
 {
-    QStringList names;
-    for (int i = 1; i <= 9; ++i)
-        names << prefix + QString::number(i);
-    return names;
+    QStringList list;
+    for (const std::string_view name : names)
+        list << QString::fromUtf8(name.data(), qsizetype(name.size()));
+    return list;
 }
 
-const QString invalidOperation = QStringLiteral("Invalid floating point operation");
-const QString divisionByZero = QStringLiteral("Floating point division by zero");
-const QString overflow = QStringLiteral("Floating point overflow");
+QStringList fieldNames(Page page)
+{
+    return toQStrings(qarn::pageInfo(page).fields);
+}
+
+QStringList labelNames(Page page)
+{
+    return toQStrings(qarn::pageInfo(page).labels);
+}
+
+// Each page's "Calculate" is named after its place in the tab row.
+QString buttonOf(Page page)
+{
+    return QStringLiteral("Button%1").arg(int(page) + 1);
+}
+
+// What a click on `texts` should leave on the page whose labels read
+// `before`: calc's own result, the labels it shows replacing theirs, and its
+// message, if any. The numbers themselves are pinned by the page tables.
+struct Expected {
+    QStringList labels;
+    QString message;
+};
+
+Expected expectedAfter(Page page, const QStringList& texts, QStringList before)
+{
+    std::vector<std::string> utf8;
+    for (const QString& text : texts)
+        utf8.push_back(text.toStdString());
+    const std::vector<std::string_view> views(utf8.begin(), utf8.end());
+    const qarn::PageResult result =
+        qarn::evaluatePage(page, views, QLocale().decimalPoint().toStdString());
+    qsizetype position = 0;
+    for (const qarn::ShownLabel& shown : result.labels())
+        before[position++] = QString::fromStdString(shown.text);
+    return {before, result.ok() ? QString() : QString::fromStdString(result.message())};
+}
 
 } // namespace
 
 void TestMainWindow::init()
 {
-    m_errors = std::make_unique<RecordingReporter>();
-    m_shell = std::make_unique<RecordingShell>();
+    m_errors = std::make_unique<qarn::RecordingReporter>();
+    m_shell = std::make_unique<qarn::RecordingShell>();
     m_window = std::make_unique<TQarnCalcMain>(qarn::MainWindowServices{*m_errors, *m_shell, {}});
+    // What the page shown reads as each error box comes up.
+    m_errors->snapshot = [this] {
+        return labelTexts(Page(find<QTabWidget>("PageControl1")->currentIndex()));
+    };
     m_window->show();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
 }
@@ -124,9 +169,9 @@ void TestMainWindow::cleanup()
     m_errors.reset();
 }
 
-void TestMainWindow::showPage(int page) const
+void TestMainWindow::showPage(Page page) const
 {
-    find<QTabWidget>("PageControl1")->setCurrentIndex(page);
+    find<QTabWidget>("PageControl1")->setCurrentIndex(int(page));
 }
 
 void TestMainWindow::type(const QString& field, const QString& text) const
@@ -144,16 +189,30 @@ void TestMainWindow::type(const QString& field, const QString& text) const
     QCOMPARE(edit->text(), text);
 }
 
-void TestMainWindow::typeAll(const QStringList& fields, const QStringList& texts) const
+void TestMainWindow::fill(Page page, const QStringList& texts) const
 {
+    const QStringList fields = fieldNames(page);
     QCOMPARE(fields.size(), texts.size());
     for (qsizetype i = 0; i < fields.size(); ++i)
         type(fields[i], texts[i]);
 }
 
-void TestMainWindow::click(const QString& button) const
+void TestMainWindow::click(Page page) const
 {
-    QTest::mouseClick(find<QPushButton>(button), Qt::LeftButton);
+    QTest::mouseClick(find<QPushButton>(buttonOf(page)), Qt::LeftButton);
+}
+
+QStringList TestMainWindow::fieldTexts(Page page) const
+{
+    QStringList texts;
+    for (const QString& name : fieldNames(page))
+        texts << find<QLineEdit>(name)->text();
+    return texts;
+}
+
+QStringList TestMainWindow::labelTexts(Page page) const
+{
+    return labelTexts(labelNames(page));
 }
 
 QStringList TestMainWindow::labelTexts(const QStringList& labels) const
@@ -166,7 +225,7 @@ QStringList TestMainWindow::labelTexts(const QStringList& labels) const
 
 void TestMainWindow::opensOnPlanWithFocusInFirstField()
 {
-    QCOMPARE(find<QTabWidget>("PageControl1")->currentIndex(), 0);
+    QCOMPARE(find<QTabWidget>("PageControl1")->currentIndex(), int(Page::Plan));
     QCOMPARE(focusedName(), QStringLiteral("PlanA"));
     QCOMPARE(m_window->windowTitle(), QStringLiteral("Selvo Qarn Stock Market Calculator"));
     QCOMPARE(m_window->centralWidget()->size(), QSize(406, 244));
@@ -182,24 +241,40 @@ void TestMainWindow::opensOnPlanWithFocusInFirstField()
     QCOMPARE(find<QLineEdit>("PlanB")->text(), QStringLiteral("30"));
 }
 
+void TestMainWindow::centredOnTheScreenAtFirstShowingOnly()
+{
+    // The offscreen screen is 800 x 800 and frames a window with 2 pixels on
+    // every side: 410 pixels wide; its height depends on the menu bar's font.
+    const QRect outer = m_window->frameGeometry();
+    QCOMPARE(outer.left(), 195);
+    QCOMPARE(outer.top(), (800 - outer.height()) / 2);
+
+    // Hidden and shown again, it stays where it was put.
+    m_window->move(20, 30);
+    m_window->hide();
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QCOMPARE(m_window->pos(), QPoint(20, 30));
+}
+
 void TestMainWindow::enterWalksThePage_data()
 {
-    QTest::addColumn<int>("page");
+    QTest::addColumn<Page>("page");
     QTest::addColumn<QStringList>("order");
 
-    QTest::newRow("Plan") << 0 << planOrder;
-    QTest::newRow("Size") << 1 << sizeOrder;
-    QTest::newRow("PTU-L") << 2 << ptulOrder;
-    QTest::newRow("PTU-S") << 3 << ptusOrder;
-    QTest::newRow("PTD-L") << 4 << ptdlOrder;
-    QTest::newRow("PTD-S") << 5 << ptdsOrder;
-    QTest::newRow("Stop-L") << 6 << stoplOrder;
-    QTest::newRow("Stop-S") << 7 << stopsOrder;
+    QTest::newRow("Plan") << Page::Plan << planOrder;
+    QTest::newRow("Size") << Page::Size << sizeOrder;
+    QTest::newRow("PTU-L") << Page::PtuLong << ptulOrder;
+    QTest::newRow("PTU-S") << Page::PtuShort << ptusOrder;
+    QTest::newRow("PTD-L") << Page::PtdLong << ptdlOrder;
+    QTest::newRow("PTD-S") << Page::PtdShort << ptdsOrder;
+    QTest::newRow("Stop-L") << Page::StopLong << stoplOrder;
+    QTest::newRow("Stop-S") << Page::StopShort << stopsOrder;
 }
 
 void TestMainWindow::enterWalksThePage()
 {
-    QFETCH(int, page);
+    QFETCH(Page, page);
     QFETCH(QStringList, order);
     showPage(page);
 
@@ -225,7 +300,7 @@ void TestMainWindow::tabWalksTheSameOrder_data()
 
 void TestMainWindow::tabWalksTheSameOrder()
 {
-    QFETCH(int, page);
+    QFETCH(Page, page);
     QFETCH(QStringList, order);
     showPage(page);
     find<QWidget>(order.first())->setFocus();
@@ -279,7 +354,7 @@ void TestMainWindow::enterWithModifiers()
     QFETCH(QString, focusAfter);
     QFETCH(bool, clicked);
     if (control == QLatin1String("Button2"))
-        showPage(1);
+        showPage(Page::Size);
     auto* widget = find<QWidget>(control);
     widget->setFocus();
 
@@ -295,238 +370,164 @@ void TestMainWindow::enterWithModifiers()
 
 void TestMainWindow::enterClicksTheFocusedButton_data()
 {
-    QTest::addColumn<int>("page");
-    QTest::addColumn<QString>("button");
-    QTest::addColumn<QString>("label");
-    QTest::addColumn<QString>("shown");
-    QTest::addColumn<QString>("message");
+    QTest::addColumn<Page>("page");
 
-    // every field at its design value "0"
-    QTest::newRow("Plan") << 0 << "Button1"
-                          << "P1" << QString(8, u' ') << invalidOperation;
-    QTest::newRow("Size") << 1 << "Button2"
-                          << "S1" << QString(8, u' ') << invalidOperation;
-    QTest::newRow("PTU-L") << 2 << "Button3"
-                           << "PTUL9"
-                           << "0.00" << QString();
-    QTest::newRow("PTU-S") << 3 << "Button4"
-                           << "PTUS7"
-                           << "0.00" << QString();
-    QTest::newRow("PTD-L") << 4 << "Button5"
-                           << "PTDL1"
-                           << "0.00" << QString();
-    QTest::newRow("PTD-S") << 5 << "Button6"
-                           << "PTDS9"
-                           << "0.00" << QString();
-    QTest::newRow("Stop-L") << 6 << "Button7"
-                            << "LblStopTS" << QString(13, u' ') << invalidOperation;
-    QTest::newRow("Stop-S") << 7 << "Button8"
-                            << "LblStopSTS" << QString(11, u' ') << invalidOperation;
+    // every field at its design value "0": the price-target pages show
+    // their grids, the others fail at their first result
+    for (const qarn::PageInfo& info : qarn::allPages())
+        QTest::newRow(std::string(info.tabCaption).c_str()) << info.page;
 }
 
 void TestMainWindow::enterClicksTheFocusedButton()
 {
-    QFETCH(int, page);
-    QFETCH(QString, button);
-    QFETCH(QString, label);
-    QFETCH(QString, shown);
-    QFETCH(QString, message);
+    QFETCH(Page, page);
     showPage(page);
-    auto* calculate = find<QPushButton>(button);
+    auto* calculate = find<QPushButton>(buttonOf(page));
     calculate->setFocus();
+    const Expected expected = expectedAfter(page, fieldTexts(page), labelTexts(page));
 
     QTest::keyClick(calculate, Qt::Key_Return);
-    QCOMPARE(focusedName(), button);
-    QCOMPARE(find<QLabel>(label)->text(), shown);
-    QCOMPARE(m_errors->messages, message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(focused(), calculate);
+    QCOMPARE(labelTexts(page), expected.labels);
+    QCOMPARE(m_errors->messages,
+             expected.message.isEmpty() ? QStringList() : QStringList{expected.message});
 }
 
-void TestMainWindow::calculates_data()
+void TestMainWindow::clickShowsWhatThePageGives_data()
 {
-    QTest::addColumn<int>("page");
-    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<Page>("page");
     QTest::addColumn<QStringList>("texts");
-    QTest::addColumn<QString>("button");
-    QTest::addColumn<QStringList>("labels");
-    QTest::addColumn<QStringList>("shown");
 
-    QTest::newRow("Plan") << 0 << planFields << QStringList{"10", "12", "9", "100"} << "Button1"
-                          << planLabels << QStringList{"2.00", "200.00", "100.00"};
-    QTest::newRow("Size") << 1 << sizeFields << QStringList{"100", "50", "48", "500", "2"}
-                          << "Button2" << sizeLabels << QStringList{"500", "500", "600", "438"};
-    QTest::newRow("PTU-L") << 2 << QStringList{"PTULongB", "PTULongC"} << QStringList{"50", "40"}
-                           << "Button3" << cells("PTUL")
-                           << QStringList{"46.00", "45.00", "43.50", "49.50", "47.50",
-                                          "45.00", "53.00", "49.50", "46.50"};
-    QTest::newRow("PTU-S") << 3 << QStringList{"PTUShortB", "PTUShortC"} << QStringList{"10", "1"}
-                           << "Button4" << cells("PTUS")
-                           << QStringList{"6.85", "5.50", "4.60", "5.50", "3.25",
-                                          "1.45", "N/A",  "1.45", "N/A"};
-    QTest::newRow("PTD-L") << 4 << QStringList{"PTDLongB", "PTDLongC"} << QStringList{"50", "40"}
-                           << "Button5" << cells("PTDL")
-                           << QStringList{"45.00", "45.00", "43.50", "49.50", "47.50",
-                                          "45.00", "53.00", "49.50", "53.00"};
-    QTest::newRow("PTD-S") << 5 << QStringList{"PTDShortB", "PTDShortC"} << QStringList{"10", "1"}
-                           << "Button6" << cells("PTDS")
-                           << QStringList{"6.85", "5.50", "4.60", "5.50", "3.25",
-                                          "1.45", "4.15", "1.45", "N/A"};
-    QTest::newRow("Stop-L") << 6 << stoplFields << QStringList{"13.8", "10", "20", "100", "9"}
-                            << "Button7" << QStringList{"LblStopTS"} << QStringList{"11.75"};
-    QTest::newRow("Stop-S") << 7 << stopsFields << QStringList{"16.2", "20", "10", "100", "21"}
-                            << "Button8" << QStringList{"LblStopSTS"} << QStringList{"18.25"};
+    QTest::newRow("Plan") << Page::Plan << QStringList{"10", "12", "9", "100"};
+    QTest::newRow("Size") << Page::Size << QStringList{"100", "50", "48", "500", "2"};
+    QTest::newRow("PTU-L") << Page::PtuLong << QStringList{"50", "40"};
+    QTest::newRow("PTU-S, with N/A") << Page::PtuShort << QStringList{"10", "1"};
+    QTest::newRow("PTD-L") << Page::PtdLong << QStringList{"50", "40"};
+    QTest::newRow("PTD-S, with N/A") << Page::PtdShort << QStringList{"10", "1"};
+    QTest::newRow("Stop-L") << Page::StopLong << QStringList{"13.8", "10", "20", "100", "9"};
+    QTest::newRow("Stop-S") << Page::StopShort << QStringList{"16.2", "20", "10", "100", "21"};
 }
 
-void TestMainWindow::calculates()
+void TestMainWindow::clickShowsWhatThePageGives()
 {
-    QFETCH(int, page);
-    QFETCH(QStringList, fields);
+    // Each field found by its name in the page's table, each label compared
+    // with what the calculator gives for the same texts.
+    QFETCH(Page, page);
     QFETCH(QStringList, texts);
-    QFETCH(QString, button);
-    QFETCH(QStringList, labels);
-    QFETCH(QStringList, shown);
     showPage(page);
+    const Expected expected = expectedAfter(page, texts, labelTexts(page));
+    QVERIFY(expected.message.isEmpty());
 
-    typeAll(fields, texts);
-    click(button);
-    QCOMPARE(labelTexts(labels), shown);
+    fill(page, texts);
+    click(page);
+    QCOMPARE(labelTexts(page), expected.labels);
     QVERIFY(m_errors->messages.isEmpty());
 }
 
 void TestMainWindow::badInputChangesNoLabel_data()
 {
-    QTest::addColumn<int>("page");
-    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<Page>("page");
     QTest::addColumn<QStringList>("good");
     QTest::addColumn<QStringList>("bad");
-    QTest::addColumn<QString>("button");
-    QTest::addColumn<QStringList>("labels");
-    QTest::addColumn<QString>("message");
 
-    QTest::newRow("Plan, first of two bad")
-        << 0 << planFields << QStringList{"10", "12", "9", "100"}
-        << QStringList{"1,5", "12", "x", "100"} << "Button1" << planLabels
-        << "'1,5' is not a valid floating point value";
-    QTest::newRow("Size, empty range")
-        << 1 << sizeFields << QStringList{"100", "50", "48", "500", "2"}
-        << QStringList{"100", "50", "48", "500", ""} << "Button2" << sizeLabels
-        << "'' is not a valid floating point value";
+    QTest::newRow("Plan, first of two bad") << Page::Plan << QStringList{"10", "12", "9", "100"}
+                                            << QStringList{"1,5", "12", "x", "100"};
+    QTest::newRow("Size, empty range") << Page::Size << QStringList{"100", "50", "48", "500", "2"}
+                                       << QStringList{"100", "50", "48", "500", ""};
     QTest::newRow("PTU-L, long text quoted whole")
-        << 2 << QStringList{"PTULongB", "PTULongC"} << QStringList{"50", "40"}
-        << QStringList{"abcdefghijkl", "zz"} << "Button3" << cells("PTUL")
-        << "'abcdefghijkl' is not a valid floating point value";
+        << Page::PtuLong << QStringList{"50", "40"} << QStringList{"abcdefghijkl", "zz"};
     QTest::newRow("PTU-S, blanks kept")
-        << 3 << QStringList{"PTUShortB", "PTUShortC"} << QStringList{"10", "1"}
-        << QStringList{"10", "2 5"} << "Button4" << cells("PTUS")
-        << "'2 5' is not a valid floating point value";
+        << Page::PtuShort << QStringList{"10", "1"} << QStringList{"10", "2 5"};
     QTest::newRow("PTD-L, lone sign")
-        << 4 << QStringList{"PTDLongB", "PTDLongC"} << QStringList{"50", "40"}
-        << QStringList{"+", "40"} << "Button5" << cells("PTDL")
-        << "'+' is not a valid floating point value";
+        << Page::PtdLong << QStringList{"50", "40"} << QStringList{"+", "40"};
     QTest::newRow("PTD-S, not ASCII")
-        << 5 << QStringList{"PTDShortB", "PTDShortC"} << QStringList{"10", "1"}
-        << QStringList{"10", "€5"} << "Button6" << cells("PTDS")
-        << "'€5' is not a valid floating point value";
+        << Page::PtdShort << QStringList{"10", "1"} << QStringList{"10", "€5"};
     QTest::newRow("Stop-L, last field")
-        << 6 << stoplFields << QStringList{"13.8", "10", "20", "100", "9"}
-        << QStringList{"13.8", "10", "20", "100", "9$"} << "Button7" << QStringList{"LblStopTS"}
-        << "'9$' is not a valid floating point value";
+        << Page::StopLong << QStringList{"13.8", "10", "20", "100", "9"}
+        << QStringList{"13.8", "10", "20", "100", "9$"};
     QTest::newRow("Stop-S, thousands")
-        << 7 << stopsFields << QStringList{"16.2", "20", "10", "100", "21"}
-        << QStringList{"16.2", "1,000", "10", "100", "21"} << "Button8" << QStringList{"LblStopSTS"}
-        << "'1,000' is not a valid floating point value";
+        << Page::StopShort << QStringList{"16.2", "20", "10", "100", "21"}
+        << QStringList{"16.2", "1,000", "10", "100", "21"};
 }
 
 void TestMainWindow::badInputChangesNoLabel()
 {
-    QFETCH(int, page);
-    QFETCH(QStringList, fields);
+    QFETCH(Page, page);
     QFETCH(QStringList, good);
     QFETCH(QStringList, bad);
-    QFETCH(QString, button);
-    QFETCH(QStringList, labels);
-    QFETCH(QString, message);
     showPage(page);
-    typeAll(fields, good);
-    click(button);
-    const QStringList before = labelTexts(labels);
+    fill(page, good);
+    click(page);
+    const QStringList before = labelTexts(page);
     QVERIFY(m_errors->messages.isEmpty());
 
-    typeAll(fields, bad);
-    click(button);
-    QCOMPARE(m_errors->messages, QStringList{message});
-    QCOMPARE(labelTexts(labels), before);
+    // The box quotes the bad text as the calculator words it.
+    const Expected expected = expectedAfter(page, bad, before);
+    fill(page, bad);
+    click(page);
+    QCOMPARE(m_errors->messages, QStringList{expected.message});
+    QVERIFY(expected.message.startsWith(u'\''));
+    QCOMPARE(labelTexts(page), before);
 
     // After the box the page works as before.
-    typeAll(fields, good);
-    click(button);
+    fill(page, good);
+    click(page);
     QCOMPARE(m_errors->messages.size(), 1);
-    QCOMPARE(labelTexts(labels), before);
+    QCOMPARE(labelTexts(page), before);
 }
 
 void TestMainWindow::failurePartWayKeepsEarlierLabels_data()
 {
-    QTest::addColumn<int>("page");
-    QTest::addColumn<QStringList>("fields");
-    QTest::addColumn<QStringList>("good");
+    QTest::addColumn<Page>("page");
+    QTest::addColumn<QStringList>("earlier"); // a first click's texts; none on a fresh page
     QTest::addColumn<QStringList>("failing");
-    QTest::addColumn<QString>("button");
-    QTest::addColumn<QStringList>("labels");
-    QTest::addColumn<QStringList>("shown");
-    QTest::addColumn<QString>("message");
 
-    QTest::newRow("Plan, profit overflows")
-        << 0 << planFields << QStringList{"10", "12", "9", "100"}
-        << QStringList{"1", "1E300", "0", "1E10"} << "Button1" << planLabels
-        << QStringList{"1E300", "200.00", "100.00"} << overflow;
-    QTest::newRow("Plan, loss overflows")
-        << 0 << planFields << QStringList{"10", "12", "9", "100"}
-        << QStringList{"0", "1", "-1E300", "1E10"} << "Button1" << planLabels
-        << QStringList{"0.00", "1E10", "100.00"} << overflow;
-    QTest::newRow("Size, stop at the price")
-        << 1 << sizeFields << QStringList{"1", "3", "2", "1", "1"}
-        << QStringList{"100", "50", "50", "500", "2"} << "Button2" << sizeLabels
-        << QStringList{"500", "10", "1", "146"} << divisionByZero;
+    QTest::newRow("Plan, profit overflows") << Page::Plan << QStringList{"10", "12", "9", "100"}
+                                            << QStringList{"1", "1E300", "0", "1E10"};
+    QTest::newRow("Plan, loss overflows") << Page::Plan << QStringList{"10", "12", "9", "100"}
+                                          << QStringList{"0", "1", "-1E300", "1E10"};
+    QTest::newRow("Size, stop at the price") << Page::Size << QStringList{"1", "3", "2", "1", "1"}
+                                             << QStringList{"100", "50", "50", "500", "2"};
+    QTest::newRow("Size, stop at the price, fresh page")
+        << Page::Size << QStringList{} << QStringList{"100", "50", "50", "500", "2"};
     QTest::newRow("Size, tiny range overflows")
-        << 1 << sizeFields << QStringList{"1", "3", "2", "1", "1"}
-        << QStringList{"100", "50", "48", "500", "1E-306"} << "Button2" << sizeLabels
-        << QStringList{"500", "500", "600", "146"} << overflow;
+        << Page::Size << QStringList{"1", "3", "2", "1", "1"}
+        << QStringList{"100", "50", "48", "500", "1E-306"};
     QTest::newRow("PTU-L, cell 7 overflows")
-        << 2 << QStringList{"PTULongB", "PTULongC"} << QStringList{"10", "10"}
-        << QStringList{"1.5E308", "-1.5E308"} << "Button3" << QStringList{"PTUL6", "PTUL7", "PTUL9"}
-        << QStringList{"0.00", "10.00", "10.00"} << overflow;
+        << Page::PtuLong << QStringList{"10", "10"} << QStringList{"1.5E308", "-1.5E308"};
 }
 
 void TestMainWindow::failurePartWayKeepsEarlierLabels()
 {
-    QFETCH(int, page);
-    QFETCH(QStringList, fields);
-    QFETCH(QStringList, good);
+    QFETCH(Page, page);
+    QFETCH(QStringList, earlier);
     QFETCH(QStringList, failing);
-    QFETCH(QString, button);
-    QFETCH(QStringList, labels);
-    QFETCH(QStringList, shown);
-    QFETCH(QString, message);
     showPage(page);
-    typeAll(fields, good);
-    click(button);
-    QVERIFY(m_errors->messages.isEmpty());
+    if (!earlier.isEmpty()) {
+        fill(page, earlier);
+        click(page);
+        QVERIFY(m_errors->messages.isEmpty());
+    }
 
-    typeAll(fields, failing);
-    click(button);
-    QCOMPARE(labelTexts(labels), shown);
-    QCOMPARE(m_errors->messages, QStringList{message});
+    const Expected expected = expectedAfter(page, failing, labelTexts(page));
+    fill(page, failing);
+    click(page);
+    QCOMPARE(labelTexts(page), expected.labels);
+    QCOMPARE(m_errors->messages, QStringList{expected.message});
+    // The box comes up once the labels before the failure show, and nothing
+    // is written after it.
+    QCOMPARE(m_errors->snapshots, QList<QStringList>{expected.labels});
 }
 
 void TestMainWindow::resultLabelKeepsItsRightEdge()
 {
     // P1 is designed at 335 with a width of 32: its right edge stays at 367.
     auto* ratio = find<QLabel>("P1");
-    const QStringList fields{"PlanA", "PlanB", "PlanC", "PlanD"};
     for (const QStringList& texts :
          {QStringList{"10", "12", "9", "100"}, QStringList{"10", "1E7", "9", "1"},
           QStringList{"10", "11", "9", "1"}}) {
-        typeAll(fields, texts);
-        click("Button1");
+        fill(Page::Plan, texts);
+        click(Page::Plan);
         QCOMPARE(ratio->x() + ratio->width(), 367);
         QCOMPARE(ratio->width(), ratio->sizeHint().width());
     }
@@ -594,7 +595,7 @@ void TestMainWindow::shellCommands()
     QFETCH(QString, action);
     QFETCH(QString, target);
     find<QAction>(action)->trigger();
-    QCOMPARE(m_shell->targets, QStringList{target});
+    QCOMPARE(m_shell->opened, QStringList{target});
     QVERIFY(m_errors->messages.isEmpty());
 }
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <stdexcept>
 
-#include "tests/ui/recorders.h"
+#include "tests/support/recordingreporter.h"
 #include "ui/platform/application.h"
 #include "ui/platform/errorbox.h"
 
@@ -103,7 +103,7 @@ void TestPlatform::escapedExceptionIsShownNotFatal()
     QFETCH(std::function<void()>, raise);
     QFETCH(QString, shown);
     auto* app = static_cast<qarn::QarnApplication*>(qApp);
-    RecordingReporter errors;
+    qarn::RecordingReporter errors;
     app->setErrorReporter(&errors);
 
     Thrower receiver(raise);

@@ -5,21 +5,14 @@
 #include <QTest>
 #include <QTimer>
 
+#include "tests/support/recordingshell.h"
 #include "ui/about.h"
 #include "ui/platform/links.h"
-#include "ui/platform/shell.h"
 #include "ui/splashunit.h"
 #include "ui/windowplacement.h"
 
 namespace
 {
-
-class RecordingShell final : public qarn::Shell
-{
-public:
-    void open(const QString& target) override { opened.append(target); }
-    QStringList opened;
-};
 
 // Runs `step` once the About box is up as the modal window, then closes it if
 // the step did not.
@@ -117,11 +110,11 @@ void TestInfoWindows::splashLooksAsDesigned()
 
 void TestInfoWindows::splashPlacedOnceOnTheScreen()
 {
+    // The offscreen screen is 800 x 800; the card has no frame.
     TSplash splash;
     splash.showAndPaint();
     QVERIFY(splash.isVisible());
-    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
-    QCOMPARE(splash.pos(), qarn::centredPlacement(QRect(QPoint(0, 0), screen), splash.size()));
+    QCOMPARE(splash.pos(), QPoint(166, 174));
 
     // Shown again, it stays where it is.
     splash.move(5, 6);
@@ -163,7 +156,7 @@ void TestInfoWindows::aboutLinks()
     QFETCH(QString, target);
     QFETCH(Qt::CursorShape, cursor);
 
-    RecordingShell shell;
+    qarn::RecordingShell shell;
     TAboutBox about(shell);
     auto* widget = about.findChild<QWidget*>(control);
     QVERIFY(widget);
@@ -193,7 +186,7 @@ void TestInfoWindows::aboutCloses()
     QFETCH(bool, clickOk);
     QFETCH(int, expected);
 
-    RecordingShell shell;
+    qarn::RecordingShell shell;
     TAboutBox about(shell);
     auto* ok = about.findChild<QAbstractButton*>("OKButton");
     const int result = execAboutWith(about, [&] {
@@ -220,15 +213,16 @@ void TestInfoWindows::aboutPlacedOverOwnerAtFirstShowingOnly()
     owner.show();
     QVERIFY(QTest::qWaitForWindowExposed(&owner));
 
-    RecordingShell shell;
+    qarn::RecordingShell shell;
     QPointer<TAboutBox> about = new TAboutBox(shell, &owner);
     QCOMPARE(about->size(), QSize(416, 271));
     QCOMPARE(about->windowTitle(), QStringLiteral("About"));
 
-    const QPoint first =
-        qarn::centredPlacement(owner.frameGeometry(), qarn::expectedOuterSize(*about, owner));
+    // Offscreen frames add 2 pixels on every side: the owner's outer
+    // rectangle is 98, 118, 410 x 266 and About's outer size 420 x 275. Half
+    // the negative differences, truncated toward zero, are -5 and -4.
     execAboutWith(*about, [&] {
-        QCOMPARE(about->pos(), first);
+        QCOMPARE(about->pos(), QPoint(93, 114));
         about->move(7, 9);
     });
 

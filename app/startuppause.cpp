@@ -1,4 +1,4 @@
-#include "ui/startuppause.h"
+#include "app/startuppause.h"
 
 #include "ui/platform/ticks.h"
 
