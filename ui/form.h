@@ -29,6 +29,7 @@ namespace qarn
 {
 
 class ErrorReporter;
+class PageAids;
 class PagePrinter;
 class Shell;
 
@@ -99,4 +100,5 @@ private:
     std::string m_decimalSeparator;
     std::array<PageControls, qarn::pageCount> m_pages{};
     bool m_placed = false;
+    qarn::PageAids* m_aids = nullptr; // a child of the window
 };
