@@ -162,14 +162,16 @@ void TestKeyboard::focusRingShowsAfterEnterWalk()
     QFETCH(QString, control);
 
     auto* target = m_fixture->find<QWidget>(control);
-    auto* first = m_fixture->find<QLineEdit>("PlanA");
+    QStyle* ringStyle = target->style();
+    // The same control as the platform style alone draws it.
+    const auto plainGrab = [&] {
+        target->setStyle(QApplication::style());
+        const QImage plain = target->grab().toImage();
+        target->setStyle(ringStyle);
+        return plain;
+    };
     const QImage unfocused = target->grab().toImage();
-
-    // Unfocused, the control looks as the platform style draws it.
-    QStyle* ring = target->style();
-    target->setStyle(QApplication::style());
-    QCOMPARE(target->grab().toImage(), unfocused);
-    target->setStyle(ring);
+    QCOMPARE(unfocused, plainGrab());
 
     // Enter walks from the first field on; no Tab is pressed.
     for (int i = 0; i < enters; ++i)
@@ -177,12 +179,15 @@ void TestKeyboard::focusRingShowsAfterEnterWalk()
     QCOMPARE(QApplication::focusWidget(), target);
     const QImage focused = target->grab().toImage();
 
-    // A ring of two pixels round the control: its whole edge changes.
+    // A ring of two pixels round the control: its whole edge changes, against
+    // the unfocused control and against the platform's own focused look.
     const int edge = 2 * (target->width() + target->height());
-    const int changed = clearlyDifferent(unfocused, focused);
-    QVERIFY2(changed >= edge, qPrintable(QStringLiteral("%1 of %2").arg(changed).arg(edge)));
+    for (const QImage& other : {unfocused, plainGrab()}) {
+        const int changed = clearlyDifferent(other, focused);
+        QVERIFY2(changed >= edge, qPrintable(QStringLiteral("%1 of %2").arg(changed).arg(edge)));
+    }
 
-    first->setFocus();
+    m_fixture->find<QLineEdit>("PlanA")->setFocus();
     QCOMPARE(target->grab().toImage(), unfocused);
 }
 
