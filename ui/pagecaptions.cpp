@@ -5,6 +5,8 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <map>
 
 #include "calc/pages.h"
