@@ -22,6 +22,7 @@ private slots:
 
     void copiesThePage_data();
     void copiesThePage();
+    void shortcutWorksInAnEditBox();
     void contextMenusOfferTheItem_data();
     void contextMenusOfferTheItem();
     void nothingCopiedWhileErrorBoxIsOpen();
@@ -331,6 +332,18 @@ void TestCopyResults::copiesThePage()
     const QMimeData* copied = QApplication::clipboard()->mimeData();
     QCOMPARE(copied->text(), text);
     QCOMPARE(copied->html(), html);
+}
+
+void TestCopyResults::shortcutWorksInAnEditBox()
+{
+    // The edit box keeps Ctrl+C for its own text and lets Ctrl+Shift+C pass.
+    auto* field = m_fixture->find<QLineEdit>("PlanB");
+    field->setFocus();
+    field->setText("12");
+    QTest::keyClick(field, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(clipboardText().startsWith(
+        QStringLiteral("Trading Plan\nEntry Price\t0\nTarget Price\t12\n")));
+    QCOMPARE(field->text(), QStringLiteral("12"));
 }
 
 void TestCopyResults::contextMenusOfferTheItem_data()
