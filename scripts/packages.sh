@@ -6,10 +6,12 @@ QARN_BUILD_PACKAGES=(
     qt6-base-dev qt6-base-dev-tools libgl-dev libcups2-dev
     fonts-liberation
 )
-# What the tests add: a virtual display, screenshots, typing, the print server.
+# What the tests add: a virtual display, screenshots, typing, the print server,
+# the buses and client of a screen reader.
 QARN_TEST_PACKAGES=(
     xvfb xauth x11-utils xdotool imagemagick
     cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils
+    dbus-daemon at-spi2-core python3-pyatspi
 )
 
 qarn_ensure_packages() {

@@ -2,6 +2,13 @@
 
 #include <QMouseEvent>
 
+#include "ui/accessiblelink.h"
+
+ClickableLabel::ClickableLabel(QWidget* parent) : QLabel(parent)
+{
+    qarn::enableAccessibleLinks();
+}
+
 void ClickableLabel::mousePressEvent(QMouseEvent* event)
 {
     m_pressed = event->button() == Qt::LeftButton;

@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "ui/controls.h"
+#include "ui/pageaids.h"
 #include "ui/platform/errorbox.h"
 #include "ui/platform/links.h"
 #include "ui/platform/printing.h"
@@ -53,6 +54,7 @@ TQarnCalcMain::TQarnCalcMain(const qarn::MainWindowServices& services, QWidget* 
     findPageControls();
     createConnections();
     qarn::centreAtFirstShowing(this, qarn::ScreenArea::Available);
+    m_aids = new qarn::PageAids(*this, *ui->PageControl1);
     // The first field takes the focus with its text selected, as a field
     // reached with Tab or Enter does, so typing replaces the design "0".
     ui->PlanA->setFocus();
@@ -165,6 +167,7 @@ void TQarnCalcMain::calculate(qarn::Page page)
     for (const qarn::ShownLabel& shown : result.labels())
         qarn::setFittedText(controls.labels[std::size_t(shown.index)],
                             QString::fromStdString(shown.text));
+    m_aids->resultsShown(page);
     if (!result.ok())
         m_errors.showError(QString::fromStdString(result.message()));
 }

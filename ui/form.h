@@ -29,6 +29,7 @@ namespace qarn
 {
 
 class ErrorReporter;
+class PageAids;
 class PagePrinter;
 class Shell;
 
@@ -96,4 +97,5 @@ private:
     QDialog* m_aboutBox = nullptr;
     std::string m_decimalSeparator;
     std::array<PageControls, qarn::pageCount> m_pages{};
+    qarn::PageAids* m_aids = nullptr; // a child of the window
 };

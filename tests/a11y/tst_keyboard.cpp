@@ -1,0 +1,195 @@
+#include <QAction>
+#include <QImage>
+#include <QLabel>
+#include <QStyle>
+#include <QTest>
+
+#include "tests/a11y/windowfixture.h"
+#include "ui/platform/links.h"
+
+// The keyboard beyond the design: the usual shortcuts of the menu and the
+// pages, and a focus ring that shows wherever the keys take the focus.
+class TestKeyboard : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void menuItemsShowTheirShortcuts_data();
+    void menuItemsShowTheirShortcuts();
+    void menuShortcutsWork();
+    void pageKeysTurnPagesAsCtrlTabDoes_data();
+    void pageKeysTurnPagesAsCtrlTabDoes();
+    void focusRingShowsAfterEnterWalk_data();
+    void focusRingShowsAfterEnterWalk();
+
+private:
+    std::unique_ptr<WindowFixture> m_fixture;
+};
+
+namespace
+{
+
+// Pixels whose colour differs clearly: a ring, not an anti-aliasing shade.
+int clearlyDifferent(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return a.width() * a.height();
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QColor p = a.pixelColor(x, y);
+            const QColor q = b.pixelColor(x, y);
+            const int distance = std::abs(p.red() - q.red()) + std::abs(p.green() - q.green()) +
+                                 std::abs(p.blue() - q.blue());
+            if (distance >= 120)
+                ++count;
+        }
+    return count;
+}
+
+} // namespace
+
+void TestKeyboard::init()
+{
+    m_fixture = std::make_unique<WindowFixture>();
+    QVERIFY(m_fixture->show());
+}
+
+void TestKeyboard::cleanup()
+{
+    m_fixture.reset();
+}
+
+void TestKeyboard::menuItemsShowTheirShortcuts_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QKeySequence>("keys");
+
+    QTest::newRow("Print") << "Print1"
+                           << "&Print" << QKeySequence(Qt::CTRL | Qt::Key_P);
+    QTest::newRow("Exit") << "Exit1"
+                          << "&Exit" << QKeySequence(Qt::CTRL | Qt::Key_Q);
+    QTest::newRow("Online Help") << "OnlineHelp1"
+                                 << "Online Help" << QKeySequence(Qt::Key_F1);
+}
+
+void TestKeyboard::menuItemsShowTheirShortcuts()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, caption);
+    QFETCH(QKeySequence, keys);
+
+    // The menu draws an item's shortcut beside its caption; the caption
+    // itself, & letter included, stays as designed.
+    auto* item = m_fixture->find<QAction>(action);
+    QCOMPARE(item->text(), caption);
+    QCOMPARE(item->shortcut(), keys);
+    QCOMPARE(item->shortcutContext(), Qt::WindowShortcut);
+}
+
+void TestKeyboard::menuShortcutsWork()
+{
+    // Typed in an edit box, where the trader's hands are.
+    QWidget* field = m_fixture->find<QLineEdit>("PlanA");
+    QCOMPARE(QApplication::focusWidget(), field);
+
+    QTest::keyClick(field, Qt::Key_F1);
+    QCOMPARE(m_fixture->shell.targets, QStringList{qarn::links::onlineHelp});
+
+    QTest::keyClick(field, Qt::Key_P, Qt::ControlModifier);
+    QCOMPARE(m_fixture->printer.pages.size(), 1);
+    QCOMPARE(m_fixture->find<QLineEdit>("PlanA")->text(), QStringLiteral("0"));
+
+    QTest::keyClick(field, Qt::Key_Q, Qt::ControlModifier);
+    QVERIFY(!m_fixture->window.isVisible());
+    QVERIFY(m_fixture->errors.messages.isEmpty());
+}
+
+void TestKeyboard::pageKeysTurnPagesAsCtrlTabDoes_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("to");
+
+    QTest::newRow("next") << 0 << int(Qt::Key_PageDown) << 1;
+    QTest::newRow("next, round to the first") << 7 << int(Qt::Key_PageDown) << 0;
+    QTest::newRow("previous") << 4 << int(Qt::Key_PageUp) << 3;
+    QTest::newRow("previous, round to the last") << 0 << int(Qt::Key_PageUp) << 7;
+}
+
+void TestKeyboard::pageKeysTurnPagesAsCtrlTabDoes()
+{
+    QFETCH(int, from);
+    QFETCH(int, key);
+    QFETCH(int, to);
+
+    QTabWidget* pages = m_fixture->pages();
+    const auto focusAfter = [&](Qt::Key pressed, Qt::KeyboardModifiers modifiers) {
+        pages->setCurrentIndex(from);
+        QWidget* start = pages->currentWidget()->findChild<QLineEdit*>();
+        start->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(start, pressed, modifiers);
+        return std::make_pair(pages->currentIndex(), QApplication::focusWidget());
+    };
+    const auto [page, focus] = focusAfter(Qt::Key(key), Qt::ControlModifier);
+    QCOMPARE(page, to);
+    QVERIFY(focus && pages->currentWidget()->isAncestorOf(focus));
+
+    // Ctrl+Tab and Ctrl+Shift+Tab land on the same page and control.
+    const auto same = key == Qt::Key_PageDown
+                          ? focusAfter(Qt::Key_Tab, Qt::ControlModifier)
+                          : focusAfter(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(same.first, to);
+    QCOMPARE(same.second, focus);
+}
+
+void TestKeyboard::focusRingShowsAfterEnterWalk_data()
+{
+    QTest::addColumn<int>("enters");
+    QTest::addColumn<QString>("control");
+
+    QTest::newRow("Calculate button") << 4 << "Button1";
+    QTest::newRow("edit box") << 2 << "PlanC";
+}
+
+void TestKeyboard::focusRingShowsAfterEnterWalk()
+{
+    QFETCH(int, enters);
+    QFETCH(QString, control);
+
+    auto* target = m_fixture->find<QWidget>(control);
+    QStyle* ringStyle = target->style();
+    // The same control as the platform style alone draws it.
+    const auto plainGrab = [&] {
+        target->setStyle(QApplication::style());
+        const QImage plain = target->grab().toImage();
+        target->setStyle(ringStyle);
+        return plain;
+    };
+    const QImage unfocused = target->grab().toImage();
+    QCOMPARE(unfocused, plainGrab());
+
+    // Enter walks from the first field on; no Tab is pressed.
+    for (int i = 0; i < enters; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), target);
+    const QImage focused = target->grab().toImage();
+
+    // A ring of two pixels round the control: its whole edge changes, against
+    // the unfocused control and against the platform's own focused look.
+    const int edge = 2 * (target->width() + target->height());
+    for (const QImage& other : {unfocused, plainGrab()}) {
+        const int changed = clearlyDifferent(other, focused);
+        QVERIFY2(changed >= edge, qPrintable(QStringLiteral("%1 of %2").arg(changed).arg(edge)));
+    }
+
+    m_fixture->find<QLineEdit>("PlanA")->setFocus();
+    QCOMPARE(target->grab().toImage(), unfocused);
+}
+
+QTEST_MAIN(TestKeyboard)
+#include "tst_keyboard.moc"

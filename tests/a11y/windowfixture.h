@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+#include "tests/ui/recorders.h"
+#include "ui/form.h"
+#include "ui/platform/printing.h"
+
+// The real main window on recording seams, shown and active, with helpers
+// that fill a page and press its "Calculate".
+struct WindowFixture {
+    RecordingReporter errors;
+    RecordingShell shell;
+    qarn::RecordingPagePrinter printer;
+    TQarnCalcMain window{qarn::MainWindowServices{errors, shell, {}, &printer}};
+
+    bool show()
+    {
+        window.show();
+        return QTest::qWaitForWindowActive(&window);
+    }
+
+    template <typename T> T* find(const QString& name) const
+    {
+        T* child = window.findChild<T*>(name);
+        if (!child)
+            qFatal("no control %s", qPrintable(name));
+        return child;
+    }
+
+    QTabWidget* pages() const { return find<QTabWidget>(QStringLiteral("PageControl1")); }
+
+    // Shows `page`, sets each named field's text and clicks the page's button.
+    void calculate(int page, const QList<std::pair<QString, QString>>& texts,
+                   const QString& button) const
+    {
+        pages()->setCurrentIndex(page);
+        for (const auto& [field, text] : texts)
+            find<QLineEdit>(field)->setText(text);
+        QTest::mouseClick(find<QPushButton>(button), Qt::LeftButton);
+    }
+};

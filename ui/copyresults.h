@@ -1,0 +1,42 @@
+#pragma once
+
+// Copy Results: the page shown goes to the clipboard as text (TAB between
+// cells, a line per row) and as an HTML table. Reached through the page's
+// context menu (right click or the Menu key, on the page or in an edit box,
+// whose own menu gains the item) and through Ctrl+Shift+C. Nothing is copied
+// while a modal window, such as the error box, is open.
+
+#include <QObject>
+
+#include <functional>
+
+class QAction;
+class QLineEdit;
+class QPoint;
+class QWidget;
+
+namespace qarn
+{
+
+class PageCaptions;
+
+class CopyResults final : public QObject
+{
+public:
+    // `shown` answers the page shown at the moment of copying.
+    CopyResults(QWidget* window, std::function<const PageCaptions&()> shown);
+
+    // Offers the item in the context menus of the page and of its edit boxes.
+    void addToPage(const PageCaptions& page);
+    [[nodiscard]] QAction* action() const { return m_action; }
+
+    void copy() const;
+
+private:
+    void showEditMenu(QLineEdit* edit, const QPoint& pos) const;
+
+    QAction* m_action;
+    std::function<const PageCaptions&()> m_shown;
+};
+
+} // namespace qarn
