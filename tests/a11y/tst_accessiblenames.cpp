@@ -246,7 +246,7 @@ void TestAccessibleNames::aboutLinksCanBePressed()
     QFETCH(QString, name);
     QFETCH(QString, target);
 
-    RecordingShell shell;
+    qarn::RecordingShell shell;
     TAboutBox about(shell);
     auto* label = about.findChild<ClickableLabel*>(link);
     QVERIFY(label);
@@ -258,7 +258,7 @@ void TestAccessibleNames::aboutLinksCanBePressed()
     QCOMPARE(actions->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
 
     actions->doAction(QAccessibleActionInterface::pressAction());
-    QTRY_COMPARE(shell.targets, QStringList{target});
+    QTRY_COMPARE(shell.opened, QStringList{target});
 }
 
 QTEST_MAIN(TestAccessibleNames)

@@ -98,7 +98,7 @@ void TestKeyboard::menuShortcutsWork()
     QCOMPARE(QApplication::focusWidget(), field);
 
     QTest::keyClick(field, Qt::Key_F1);
-    QCOMPARE(m_fixture->shell.targets, QStringList{qarn::links::onlineHelp});
+    QCOMPARE(m_fixture->shell.opened, QStringList{qarn::links::onlineHelp});
 
     QTest::keyClick(field, Qt::Key_P, Qt::ControlModifier);
     QCOMPARE(m_fixture->printer.pages.size(), 1);

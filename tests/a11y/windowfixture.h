@@ -6,15 +6,16 @@
 #include <QTabWidget>
 #include <QTest>
 
-#include "tests/ui/recorders.h"
+#include "tests/support/recordingreporter.h"
+#include "tests/support/recordingshell.h"
 #include "ui/form.h"
 #include "ui/platform/printing.h"
 
 // The real main window on recording seams, shown and active, with helpers
 // that fill a page and press its "Calculate".
 struct WindowFixture {
-    RecordingReporter errors;
-    RecordingShell shell;
+    qarn::RecordingReporter errors;
+    qarn::RecordingShell shell;
     qarn::RecordingPagePrinter printer;
     TQarnCalcMain window{qarn::MainWindowServices{errors, shell, {}, &printer}};
 
