@@ -7,6 +7,8 @@
 #include <QProxyStyle>
 #include <QStyleOptionTab>
 
+#include <limits>
+
 namespace qarn
 {
 
@@ -67,6 +69,14 @@ void applyCharCase(QWidget* widget)
         edit->setValidator(new UpperCaseValidator(edit));
 }
 
+// An edit box has no length limit: Qt's default of 32,767 characters would
+// cut a long paste without a word.
+void liftLengthLimit(QWidget* widget)
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(widget))
+        edit->setMaxLength(std::numeric_limits<int>::max());
+}
+
 } // namespace
 
 void applyDesign(QWidget* root)
@@ -78,6 +88,7 @@ void applyDesign(QWidget* root)
     for (QWidget* widget : widgets) {
         applyPixelSize(widget);
         applyCharCase(widget);
+        liftLengthLimit(widget);
     }
     for (QLabel* label : root->findChildren<QLabel*>()) {
         if (label->pixmap().isNull())
