@@ -69,14 +69,14 @@ QString shownQuote(const QString& text)
         return isolated(pieces.join(QString()), !ascii);
 
     qsizetype head = 0, kept = 0;
-    while (kept + pieces[head].size() <= keptAtEachEnd)
+    while (head < pieces.size() && kept + pieces[head].size() <= keptAtEachEnd)
         kept += pieces[head++].size();
     qsizetype tail = pieces.size();
     kept = 0;
-    while (kept + pieces[tail - 1].size() <= keptAtEachEnd)
+    while (tail > head && kept + pieces[tail - 1].size() <= keptAtEachEnd)
         kept += pieces[--tail].size();
     const QString middle =
-        QStringLiteral("%1 (%2 characters) %1").arg(ellipsis).arg(characters.size());
+        QStringLiteral("%1 (%2 characters) %1").arg(QChar(ellipsis)).arg(characters.size());
     return isolated(joined(pieces, 0, head), !ascii) + middle +
            isolated(joined(pieces, tail, pieces.size()), !ascii);
 }
