@@ -2,8 +2,12 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QScreen>
+
+#include <algorithm>
 
 #include "ui/platform/errorboxtext.h"
+#include "ui/windowplacement.h"
 
 namespace qarn
 {
@@ -22,6 +26,35 @@ QIcon programIcon(const QWidget* window)
     return QApplication::windowIcon();
 }
 
+// Qt places a message box before it sizes the box to its text; this one is
+// centred on its owner once it has its size, and kept on the owner's screen.
+class OwnedMessageBox final : public QMessageBox
+{
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QMessageBox::showEvent(event);
+        const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+        if (!owner || !owner->isVisible())
+            return;
+        const QSize outer = expectedOuterSize(*this, *owner);
+        QPoint place = centredPlacement(owner->frameGeometry(), outer);
+        if (const QScreen* screen = owner->screen()) {
+            const QRect area = screen->availableGeometry();
+            place.setX(std::clamp(place.x(), area.left(),
+                                  std::max(area.left(), area.right() + 1 - outer.width())));
+            place.setY(std::clamp(place.y(), area.top(),
+                                  std::max(area.top(), area.bottom() + 1 - outer.height())));
+        }
+        // Placed by its inside, so the frame still to come is not counted twice.
+        const QPoint frameCorner = owner->geometry().topLeft() - owner->frameGeometry().topLeft();
+        setGeometry(QRect(place + frameCorner, size()));
+    }
+};
+
 } // namespace
 
 QWidget* MessageBoxReporter::owner() const
@@ -36,8 +69,8 @@ QWidget* MessageBoxReporter::owner() const
 void MessageBoxReporter::showError(const QString& message)
 {
     QWidget* parent = owner();
-    QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(),
-                    errorBoxText(message), QMessageBox::Ok, parent);
+    OwnedMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(),
+                        errorBoxText(message), QMessageBox::Ok, parent);
     box.setWindowIcon(programIcon(parent));
     box.exec();
 }
