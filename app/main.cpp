@@ -4,7 +4,6 @@
 
 #include "app/displayguard.h"
 #include "app/programoptions.h"
-
 #include "app/startup.h"
 #include "app/startupmark.h"
 #include "ui/form.h"
@@ -57,7 +56,7 @@ int main(int argc, char* argv[])
     if (bench) {
         observe = [](qarn::StartupStage stage) {
             qarn::printStartupMark(stage == qarn::StartupStage::SplashPainted ? "splash-painted"
-                                                                              : "pause-ended");
+                                                                 : "pause-ended");
         };
     }
 
