@@ -1,5 +1,9 @@
 #include <QWindow>
 
+#include <iostream>
+
+#include "app/displayguard.h"
+#include "app/programoptions.h"
 #include "app/startup.h"
 #include "app/startupmark.h"
 #include "ui/form.h"
@@ -34,9 +38,15 @@ protected:
 
 int main(int argc, char* argv[])
 {
+    if (const auto status = qarn::answerInfoOptions(argc, argv, std::cout))
+        return *status;
+    qarn::DisplayGuard noDisplay;
     // Qt's own options (-platform, -display, ...) are taken by the
-    // application object; the program has none of its own.
+    // application object.
     qarn::QarnApplication app(argc, argv);
+    noDisplay.release();
+    if (const auto status = qarn::rejectLeftovers(argc, argv, std::cerr))
+        return *status;
     const bool bench = qEnvironmentVariableIntValue("QARNCALC_BENCH") == 1;
 
     qarn::MessageBoxReporter errors;
@@ -52,6 +62,7 @@ int main(int argc, char* argv[])
 
     app.setErrorReporter(&errors);
     qarn::Startup startup({errors, shell, ticks, observe});
+    errors.setOwner(&startup.mainWindow());
     startup.showMainWindow();
     if (bench)
         new ShownMark(startup.mainWindow().windowHandle());

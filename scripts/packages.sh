@@ -5,13 +5,15 @@ QARN_BUILD_PACKAGES=(
     build-essential cmake ninja-build
     qt6-base-dev qt6-base-dev-tools libgl-dev libcups2-dev
     fonts-liberation
+    libxcb1-dev pkg-config
 )
 # What the tests add: a virtual display, screenshots, typing, the print server,
-# the buses and client of a screen reader.
+# the buses and client of a screen reader, a window manager.
 QARN_TEST_PACKAGES=(
     xvfb xauth x11-utils xdotool imagemagick
     cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils
     dbus-daemon at-spi2-core python3-pyatspi
+    openbox
 )
 
 qarn_ensure_packages() {

@@ -5,6 +5,8 @@
 #include <QProxyStyle>
 #include <QStyleOptionTab>
 
+#include <limits>
+
 namespace qarn
 {
 
@@ -65,6 +67,14 @@ void applyCharCase(QWidget* widget)
         edit->setValidator(new UpperCaseValidator(edit));
 }
 
+// An edit box has no length limit: Qt's default of 32,767 characters would
+// cut a long paste without a word.
+void liftLengthLimit(QWidget* widget)
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(widget))
+        edit->setMaxLength(std::numeric_limits<int>::max());
+}
+
 } // namespace
 
 void applyDesign(QWidget* root)
@@ -76,6 +86,7 @@ void applyDesign(QWidget* root)
     for (QWidget* widget : widgets) {
         applyPixelSize(widget);
         applyCharCase(widget);
+        liftLengthLimit(widget);
     }
     for (QLabel* label : root->findChildren<QLabel*>()) {
         if (label->pixmap().isNull())

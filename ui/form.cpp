@@ -12,6 +12,7 @@
 #include "ui/platform/links.h"
 #include "ui/platform/printing.h"
 #include "ui/platform/shell.h"
+#include "ui/platform/stayontop.h"
 #include "ui/printscheme.h"
 #include "ui/windowplacement.h"
 #include "ui_form.h"
@@ -214,14 +215,7 @@ void TQarnCalcMain::Button8Click()
 
 void TQarnCalcMain::StayOnTop1Click()
 {
-    // Qt applies the flag by re-creating the native window, which hides it;
-    // show it again at the same place, with its contents untouched.
-    const QRect place = geometry();
-    const bool wasVisible = isVisible();
-    setWindowFlag(Qt::WindowStaysOnTopHint, ui->StayOnTop1->isChecked());
-    setGeometry(place);
-    if (wasVisible)
-        show();
+    qarn::setStaysOnTop(*this, ui->StayOnTop1->isChecked());
 }
 
 void TQarnCalcMain::Print1Click()

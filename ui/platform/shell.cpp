@@ -1,20 +1,39 @@
 #include "ui/platform/shell.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
 #include <QUrl>
 
-namespace qarn {
+#include "ui/platform/datafolder.h"
+
+namespace qarn
+{
+
+DesktopShell::DesktopShell()
+    : m_dataFolder(QDir::cleanPath(QCoreApplication::applicationDirPath() + QLatin1Char('/') +
+                                   QLatin1String(dataFolderFromProgram)))
+{
+}
 
 void DesktopShell::open(const QString& target)
 {
     // A bare name is a document in the working directory; anything with a
     // scheme (https:, mailto:) goes to the desktop's handler for that scheme.
     const QUrl url(target);
-    const QUrl resolved = url.scheme().isEmpty()
-                              ? QUrl::fromLocalFile(QDir::current().absoluteFilePath(target))
-                              : url;
-    QDesktopServices::openUrl(resolved);
+    if (!url.scheme().isEmpty()) {
+        QDesktopServices::openUrl(url);
+        return;
+    }
+    QString file = QDir::current().absoluteFilePath(target);
+    // Started from a terminal elsewhere, the program still has its own copy.
+    if (!QFileInfo::exists(file)) {
+        const QString installed = QDir(m_dataFolder).absoluteFilePath(target);
+        if (QFileInfo::exists(installed))
+            file = installed;
+    }
+    QDesktopServices::openUrl(QUrl::fromLocalFile(file));
 }
 
 } // namespace qarn

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+namespace qarn
+{
+
+// The text the error box shows for a failure's message: the message as worded,
+// with its full stop. A field text quoted in it is shown so that the box stays
+// readable and on the screen whatever was typed or pasted: control and
+// direction characters escaped (\x1b, \u202e), isolated from the direction of
+// the words around it when it holds anything but ASCII, and a long text
+// shortened in the middle, its start and end shown with its length. Other
+// messages are only shortened should they ever be very long.
+[[nodiscard]] QString errorBoxText(const QString& message);
+
+} // namespace qarn
