@@ -12,15 +12,6 @@ namespace qarn
 namespace
 {
 
-// The outer size `window` will have once shown. Before its first showing the
-// window system has not framed it yet, so it is taken to get the same frame
-// as `framedLike`, an already framed window of the same program.
-QSize expectedOuterSize(const QWidget& window, const QWidget& framedLike)
-{
-    const QSize frame = framedLike.frameGeometry().size() - framedLike.geometry().size();
-    return window.size() + frame;
-}
-
 // Moves its window as the window's first Show event is handled, before the
 // window system maps it, then goes.
 class FirstShowingCentring final : public QObject
@@ -66,6 +57,12 @@ private:
 };
 
 } // namespace
+
+QSize expectedOuterSize(const QWidget& window, const QWidget& framedLike)
+{
+    const QSize frame = framedLike.frameGeometry().size() - framedLike.geometry().size();
+    return window.size() + frame;
+}
 
 QPoint centredPlacement(const QRect& area, const QSize& size)
 {

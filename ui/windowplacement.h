@@ -14,6 +14,11 @@ namespace qarn
 // truncated toward zero, and never a coordinate below 0.
 [[nodiscard]] QPoint centredPlacement(const QRect& area, const QSize& size);
 
+// The outer size `window` will have once shown. Before its first showing the
+// window system has not framed it yet, so it is taken to get the same frame
+// as `framedLike`, an already framed window of the same program.
+[[nodiscard]] QSize expectedOuterSize(const QWidget& window, const QWidget& framedLike);
+
 // Which part of the screen a window without a showing owner is centred on.
 enum class ScreenArea {
     Whole,     // the whole screen
