@@ -32,6 +32,11 @@ void TestNumberField::readNumber_data()
     QTest::newRow("integer")              << QByteArray("25")          << QByteArray(".") << ok   << 25.0;
     QTest::newRow("blanks around")        << QByteArray(" 25 ")        << QByteArray(".") << ok   << 25.0;
     QTest::newRow("blank inside")         << QByteArray("2 5")         << QByteArray(".") << bad  << 0.0;
+    QTest::newRow("blanks, then sign")    << QByteArray(" -10")        << QByteArray(".") << ok   << -10.0;
+    QTest::newRow("blank after sign")     << QByteArray("- 10")        << QByteArray(".") << bad  << 0.0;
+    QTest::newRow("blank after plus")     << QByteArray("+ 10")        << QByteArray(".") << bad  << 0.0;
+    QTest::newRow("several blanks after") << QByteArray("10  ")        << QByteArray(".") << ok   << 10.0;
+    QTest::newRow("several blanks around")<< QByteArray("   -2.5   ")  << QByteArray(".") << ok   << -2.5;
     QTest::newRow("tab is no blank")      << QByteArray("\t25")        << QByteArray(".") << bad  << 0.0;
     QTest::newRow("empty")                << QByteArray("")            << QByteArray(".") << bad  << 0.0;
     QTest::newRow("only blanks")          << QByteArray("   ")         << QByteArray(".") << bad  << 0.0;
@@ -58,6 +63,10 @@ void TestNumberField::readNumber_data()
     QTest::newRow("exponent 500")         << QByteArray("1E500")       << QByteArray(".") << over << 0.0;
     QTest::newRow("exponent digit left")  << QByteArray("1E5000")      << QByteArray(".") << bad  << 0.0;
     QTest::newRow("exponent 4999")        << QByteArray("1E4999")      << QByteArray(".") << bad  << 0.0;
+    // Only the digit limit rejects these: their values would read as 0.
+    QTest::newRow("exponent -5000")       << QByteArray("1E-5000")     << QByteArray(".") << bad  << 0.0;
+    QTest::newRow("zero, exponent 5000")  << QByteArray("0E5000")      << QByteArray(".") << bad  << 0.0;
+    QTest::newRow("exponent -4999")       << QByteArray("1E-4999")     << QByteArray(".") << ok   << 0.0;
     QTest::newRow("extended, no double")  << QByteArray("1E400")       << QByteArray(".") << over << 0.0;
     QTest::newRow("negative overflow")    << QByteArray("-1E400")      << QByteArray(".") << over << 0.0;
     QTest::newRow("largest double")       << QByteArray("1.7976931348623157E308") << QByteArray(".") << ok << DBL_MAX;
@@ -116,6 +125,9 @@ void TestNumberField::showNumber_data()
     QTest::newRow("2.675 below half")     << 2.675        << 2 << "2.67";
     QTest::newRow("0.125 half up")        << 0.125        << 2 << "0.13";
     QTest::newRow("1.005 below half")     << 1.005        << 2 << "1.00";
+    // Below the half only from the 18th significant digit on.
+    QTest::newRow("0.105, 18th digit")    << 0.105        << 2 << "0.10";
+    QTest::newRow("-1.115, 18th digit")   << -1.115       << 2 << "-1.11";
     QTest::newRow("0.00049")              << 0.00049      << 2 << "0.00";
     QTest::newRow("0.005 up from nothing")<< 0.005        << 2 << "0.01";
     QTest::newRow("-0.004 no minus")      << -0.004       << 2 << "0.00";
