@@ -1,8 +1,9 @@
 #include "calc/cores.h"
 
 #include <array>
-#include <cmath>
-#include <limits>
+#include <cassert>
+
+#include "calc/extended.h"
 
 namespace qarn
 {
@@ -10,36 +11,25 @@ namespace qarn
 namespace
 {
 
-// Every formula runs on the x87 80-bit format; decimal-fraction constants are
-// written as long double literals so they hold the nearest 64-bit-significand
-// value, and each result is rounded to a double when it is stored.
-using Extended = long double;
-static_assert(std::numeric_limits<Extended>::digits == 64);
+using detail::Extended;
+using detail::store;
 
-// Inputs are finite doubles and no formula chains more than a few products
-// and quotients, so the extended range is never left: the failures are a
-// zero divisor and a result that does not fit a double when stored.
-Computed store(Extended x)
-{
-    const double held = static_cast<double>(x);
-    if (std::isinf(held))
-        return {0.0, Failure::Overflow};
-    return {held, Failure::None};
-}
+// Decimal-fraction constants are written as long double literals so that
+// they hold the nearest 64-bit-significand value.
 
 [[nodiscard]] Failure divisionFailure(Extended numerator)
 {
     return numerator == 0 ? Failure::InvalidOperation : Failure::DivisionByZero;
 }
 
-Computed divide(Extended numerator, Extended divisor)
+HeldValue divide(Extended numerator, Extended divisor)
 {
     if (divisor == 0)
         return {0.0, divisionFailure(numerator)};
     return store(numerator / divisor);
 }
 
-Computed magnitude(Computed c)
+HeldValue magnitude(HeldValue c)
 {
     if (c.ok() && c.value < 0.0)
         c.value = -c.value;
@@ -76,46 +66,57 @@ bool isShort(TargetGrid grid)
 // Trailing-stop fractions of the remaining distance, bands 3 to 7.
 constexpr std::array<Extended, 5> trailingFractions = {0.3L, 0.33L, 0.36L, 0.4L, 0.45L};
 
+// Equity and volume are typed in thousands.
+constexpr double thousands = 1000;
+// Rules 1 and 4 put a quarter of the equity into the position.
+constexpr double equityShare = 0.25;
+// Rule 2 risks 1% of the equity between the price and the stop.
+constexpr Extended riskShare = 0.01L;
+// Rule 3 takes no more than 0.12% of the average daily volume.
+constexpr Extended volumeShare = 0.0012L;
+// Rule 4 weighs the quarter-equity position against the average range by this factor.
+constexpr double rangeAllowance = 1.75;
+// Band 2 moves the stop past the entry by this amount over the whole position:
+// a trade that has started to work keeps a small gain.
+constexpr double breakEvenMargin = 30;
+
 } // namespace
 
-Computed planRatio(double a, double b, double c)
+HeldValue planRatio(double a, double b, double c)
 {
     return divide(Extended(b) - a, Extended(a) - c);
 }
 
-Computed planProfit(double a, double b, double d)
+HeldValue planProfit(double a, double b, double d)
 {
     return magnitude(store((Extended(b) - a) * d));
 }
 
-Computed planLoss(double a, double c, double d)
+HeldValue planLoss(double a, double c, double d)
 {
     return magnitude(store((Extended(a) - c) * d));
 }
 
-Computed positionSize(int rule, double a, double b, double c, double d, double e)
+HeldValue positionSize(int rule, double a, double b, double c, double d, double e)
 {
+    assert(rule >= 1 && rule <= 4);
     switch (rule) {
     case 1:
-        return divide(Extended(a) * 1000 * 0.25L, b);
+        return divide(Extended(a) * thousands * equityShare, b);
     case 2:
-        return divide(Extended(a) * 1000 * 0.01L, Extended(b) - c);
+        return divide(Extended(a) * thousands * riskShare, Extended(b) - c);
     case 3:
-        return store(Extended(d) * 1000 * 0.0012L);
-    case 4: {
-        if (!(e > 0.0))
-            return {0.0, Failure::None};
-        const Extended equityShare = Extended(a) * 1000 * 0.25L;
-        if (b == 0.0)
-            return {0.0, divisionFailure(equityShare)};
-        return store(equityShare / b / e * 1.75L);
+        return store(Extended(d) * thousands * volumeShare);
     }
-    default:
-        return {0.0, Failure::InvalidOperation};
-    }
+    if (!(e > 0.0))
+        return {0.0, Failure::None};
+    const Extended share = Extended(a) * thousands * equityShare;
+    if (b == 0.0)
+        return {0.0, divisionFailure(share)};
+    return store(share / b / e * rangeAllowance);
 }
 
-Computed priceTarget(TargetGrid grid, int cell, double high, double low)
+HeldValue priceTarget(TargetGrid grid, int cell, double high, double low)
 {
     const Extended k = multipliers(grid).at(size_t(cell - 1));
     const Extended range = Extended(high) - low;
@@ -127,7 +128,7 @@ bool showsNotAvailable(TargetGrid grid, int cell, double target)
     return isShort(grid) && (cell == 7 || cell == 9) && target < 0.0;
 }
 
-Computed progressRatio(Side side, double best, double entry, double target)
+HeldValue progressRatio(Side side, double best, double entry, double target)
 {
     if (side == Side::Long)
         return divide(Extended(best) - entry, Extended(target) - entry);
@@ -156,10 +157,10 @@ int stopBand(double ratio)
     return 8;
 }
 
-Computed maxTrailingStop(Side side, double best, double entry, double target, double size,
-                         double initialStop)
+HeldValue maxTrailingStop(Side side, double best, double entry, double target, double size,
+                          double initialStop)
 {
-    const Computed ratio = progressRatio(side, best, entry, target);
+    const HeldValue ratio = progressRatio(side, best, entry, target);
     if (!ratio.ok())
         return ratio;
     const int band = stopBand(ratio.value);
@@ -168,7 +169,7 @@ Computed maxTrailingStop(Side side, double best, double entry, double target, do
         return {initialStop, Failure::None};
     if (band == 2) {
         const Extended cost = Extended(entry) * size;
-        return divide(isLong ? cost + 30 : cost - 30, size);
+        return divide(isLong ? cost + breakEvenMargin : cost - breakEvenMargin, size);
     }
     // The distance still to go towards the target.
     const Extended remaining = isLong ? Extended(target) - best : Extended(best) - target;

@@ -8,11 +8,10 @@
 #include <limits>
 #include <locale.h>
 
+#include "calc/extended.h"
+
 namespace qarn
 {
-
-static_assert(std::numeric_limits<long double>::digits == 64,
-              "the calculators need the x87 80-bit extended format");
 
 namespace
 {
@@ -44,9 +43,9 @@ long double parseCanonical(const char* text, bool& tooLarge)
 
 } // namespace
 
-ReadResult readNumber(std::string_view text, std::string_view decimalSeparator)
+HeldValue readNumber(std::string_view text, std::string_view decimalSeparator)
 {
-    const ReadResult invalid{0.0, Failure::InvalidText};
+    const HeldValue invalid{0.0, Failure::InvalidText};
     const size_t n = text.size();
     size_t i = 0;
     while (i < n && text[i] == ' ')
@@ -111,10 +110,7 @@ ReadResult readNumber(std::string_view text, std::string_view decimalSeparator)
     if (negative)
         extended = -extended;
 
-    const double held = static_cast<double>(extended);
-    if (std::isinf(held))
-        return {0.0, Failure::Overflow};
-    return {held, Failure::None};
+    return detail::store(extended);
 }
 
 namespace

@@ -141,10 +141,11 @@ Example:
 std::size_t appendShown(std::string& out, Page page, const PageResult& result, char terminator)
 {
     const auto labels = pageInfo(page).labels;
-    for (const ShownLabel& shown : result.labels()) {
-        out += labels[static_cast<std::size_t>(shown.index)];
+    const auto shown = result.labels();
+    for (std::size_t k = 0; k < shown.size(); ++k) {
+        out += labels[k];
         out += '=';
-        out += shown.text;
+        out += shown[k].text;
         out += terminator;
     }
     return result.labels().size();

@@ -97,7 +97,7 @@ void TestNumberField::readNumber()
     QFETCH(Failure, failure);
     QFETCH(double, value);
 
-    const qarn::ReadResult read = qarn::readNumber(text.toStdString(), separator.toStdString());
+    const qarn::HeldValue read = qarn::readNumber(text.toStdString(), separator.toStdString());
     QCOMPARE(read.failure, failure);
     if (failure == Failure::None)
         QCOMPARE(read.value, value); // exact: the held double, not a neighbour
@@ -109,7 +109,7 @@ void TestNumberField::readNumberHugeTexts()
     QCOMPARE(qarn::readNumber(ones, ".").failure, Failure::InvalidText); // beyond the extended range
     QCOMPARE(qarn::readNumber(ones.substr(0, 400), ".").failure, Failure::Overflow);
     const std::string tiny = "0." + std::string(10'000, '0') + "1";
-    const qarn::ReadResult read = qarn::readNumber(tiny, ".");
+    const qarn::HeldValue read = qarn::readNumber(tiny, ".");
     QCOMPARE(read.failure, Failure::None);
     QCOMPARE(read.value, 0.0);
     QCOMPARE(qarn::readNumber("-0", ".").value, 0.0);

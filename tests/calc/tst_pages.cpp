@@ -27,9 +27,9 @@ Click click(Page page, const QStringList& fields, const char* separator = ".")
 
     Click out;
     QStringList items;
-    for (const qarn::ShownLabel& label : result.labels())
-        items << QString::fromStdString(std::string(qarn::pageInfo(page).labels[size_t(label.index)]) +
-                                        "=" + label.text);
+    const auto shown = result.labels();
+    for (size_t k = 0; k < shown.size(); ++k)
+        items << QString::fromStdString(std::string(qarn::pageInfo(page).labels[k]) + "=" + shown[k].text);
     out.shown = items.join('|');
     out.message = QString::fromStdString(result.message());
     return out;
