@@ -14,17 +14,20 @@ namespace
 using detail::Extended;
 using detail::store;
 
-// Decimal-fraction constants are written as long double literals so that
-// they hold the nearest 64-bit-significand value.
-
-[[nodiscard]] Failure divisionFailure(Extended numerator)
+// Decimal-fraction constants hold the nearest 64-bit-significand value.
+Extended k(std::string_view decimal)
 {
-    return numerator == 0 ? Failure::InvalidOperation : Failure::DivisionByZero;
+    return detail::decimalConstant(decimal);
 }
 
-HeldValue divide(Extended numerator, Extended divisor)
+[[nodiscard]] Failure divisionFailure(const Extended& numerator)
 {
-    if (divisor == 0)
+    return numerator.isZero() ? Failure::InvalidOperation : Failure::DivisionByZero;
+}
+
+HeldValue divide(const Extended& numerator, const Extended& divisor)
+{
+    if (divisor.isZero())
         return {0.0, divisionFailure(numerator)};
     return store(numerator / divisor);
 }
@@ -38,10 +41,14 @@ HeldValue magnitude(HeldValue c)
 
 // Price-target multipliers, cells 1 to 9 row by row.
 using Grid = std::array<Extended, 9>;
-constexpr Grid upLongGrid = {0.6L, 0.5L, 0.35L, 0.95L, 0.75L, 0.5L, 1.3L, 0.95L, 0.65L};
-constexpr Grid upShortGrid = {0.35L, 0.5L, 0.6L, 0.5L, 0.75L, 0.95L, 1.3L, 0.95L, 1.3L};
-constexpr Grid downLongGrid = {0.5L, 0.5L, 0.35L, 0.95L, 0.75L, 0.5L, 1.3L, 0.95L, 1.3L};
-constexpr Grid downShortGrid = {0.35L, 0.5L, 0.6L, 0.5L, 0.75L, 0.95L, 0.65L, 0.95L, 1.3L};
+const Grid upLongGrid = {k("0.6"), k("0.5"), k("0.35"), k("0.95"), k("0.75"),
+                         k("0.5"), k("1.3"), k("0.95"), k("0.65")};
+const Grid upShortGrid = {k("0.35"), k("0.5"), k("0.6"),  k("0.5"), k("0.75"),
+                          k("0.95"), k("1.3"), k("0.95"), k("1.3")};
+const Grid downLongGrid = {k("0.5"), k("0.5"), k("0.35"), k("0.95"), k("0.75"),
+                           k("0.5"), k("1.3"), k("0.95"), k("1.3")};
+const Grid downShortGrid = {k("0.35"), k("0.5"),  k("0.6"),  k("0.5"), k("0.75"),
+                            k("0.95"), k("0.65"), k("0.95"), k("1.3")};
 
 const Grid& multipliers(TargetGrid grid)
 {
@@ -64,16 +71,22 @@ bool isShort(TargetGrid grid)
 }
 
 // Trailing-stop fractions of the remaining distance, bands 3 to 7.
-constexpr std::array<Extended, 5> trailingFractions = {0.3L, 0.33L, 0.36L, 0.4L, 0.45L};
+const std::array<Extended, 5> trailingFractions = {k("0.3"), k("0.33"), k("0.36"), k("0.4"),
+                                                   k("0.45")};
+
+// The band thresholds of the progress ratio.
+const Extended threshold016 = k("0.16"), threshold02 = k("0.2"), threshold035 = k("0.35"),
+               threshold04 = k("0.4"), threshold055 = k("0.55"), threshold067 = k("0.67"),
+               threshold084 = k("0.84");
 
 // Equity and volume are typed in thousands.
 constexpr double thousands = 1000;
 // Rules 1 and 4 put a quarter of the equity into the position.
 constexpr double equityShare = 0.25;
 // Rule 2 risks 1% of the equity between the price and the stop.
-constexpr Extended riskShare = 0.01L;
+const Extended riskShare = k("0.01");
 // Rule 3 takes no more than 0.12% of the average daily volume.
-constexpr Extended volumeShare = 0.0012L;
+const Extended volumeShare = k("0.0012");
 // Rule 4 weighs the quarter-equity position against the average range by this factor.
 constexpr double rangeAllowance = 1.75;
 // Band 2 moves the stop past the entry by this amount over the whole position:
@@ -118,9 +131,9 @@ HeldValue positionSize(int rule, double a, double b, double c, double d, double 
 
 HeldValue priceTarget(TargetGrid grid, int cell, double high, double low)
 {
-    const Extended k = multipliers(grid).at(size_t(cell - 1));
+    const Extended& multiplier = multipliers(grid).at(size_t(cell - 1));
     const Extended range = Extended(high) - low;
-    return isShort(grid) ? store(high - range * k) : store(low + range * k);
+    return isShort(grid) ? store(high - range * multiplier) : store(low + range * multiplier);
 }
 
 bool showsNotAvailable(TargetGrid grid, int cell, double target)
@@ -140,19 +153,19 @@ int stopBand(double ratio)
     // A stored double never equals one of these extended thresholds, so "<"
     // and "<=" only say on which side the nearest double lies.
     const Extended r = ratio;
-    if (r < 0.16L)
+    if (r < threshold016)
         return 1;
-    if (r < 0.2L)
+    if (r < threshold02)
         return 2;
-    if (r <= 0.35L)
+    if (r <= threshold035)
         return 3;
-    if (r < 0.4L)
+    if (r < threshold04)
         return 4;
-    if (r < 0.55L)
+    if (r < threshold055)
         return 5;
-    if (r < 0.67L)
+    if (r < threshold067)
         return 6;
-    if (r <= 0.84L)
+    if (r <= threshold084)
         return 7;
     return 8;
 }
@@ -176,6 +189,11 @@ HeldValue maxTrailingStop(Side side, double best, double entry, double target, d
     const Extended trail =
         band == 8 ? remaining : remaining * trailingFractions.at(size_t(band - 3));
     return store(isLong ? best - trail : best + trail);
+}
+
+std::string_view extendedBackend()
+{
+    return detail::extendedBackendName;
 }
 
 } // namespace qarn

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "calc/heldvalue.h"
 
 namespace qarn
@@ -28,5 +30,8 @@ enum class Side { Long, Short };
 [[nodiscard]] int stopBand(double ratio);
 [[nodiscard]] HeldValue maxTrailingStop(Side side, double best, double entry, double target,
                                         double size, double initialStop);
+
+// Which extended-precision backend this build runs on: "x87" or "mpfr".
+[[nodiscard]] std::string_view extendedBackend();
 
 } // namespace qarn

@@ -1,12 +1,8 @@
 #include "calc/numberfield.h"
 
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
-#include <limits>
-#include <locale.h>
 
 #include "calc/extended.h"
 
@@ -28,17 +24,6 @@ constexpr int expansionDigits = 18;
 bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
-}
-
-// Converts a plain decimal of the form [-]digits.digitsE[-]digits in the C
-// locale: glibc's strtold rounds correctly to the 64-bit significand.
-long double parseCanonical(const char* text, bool& tooLarge)
-{
-    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
-    errno = 0;
-    const long double value = strtold_l(text, nullptr, cLocale);
-    tooLarge = errno == ERANGE && std::isinf(value);
-    return value;
 }
 
 } // namespace
@@ -94,17 +79,19 @@ HeldValue readNumber(std::string_view text, std::string_view decimalSeparator)
     if (i != n)
         return invalid;
 
-    // Rebuild the number in the C locale's notation; a lone separator is 0.
+    // Rebuild the number as digits and a power of ten, with no point, so that
+    // no locale plays a part; a lone separator is 0.
     std::string canonical;
-    canonical.reserve(integerDigits.size() + fractionDigits.size() + 12);
-    canonical += integerDigits.empty() ? std::string_view("0") : integerDigits;
-    canonical += '.';
+    canonical.reserve(integerDigits.size() + fractionDigits.size() + 24);
+    canonical +=
+        integerDigits.empty() && fractionDigits.empty() ? std::string_view("0") : integerDigits;
     canonical += fractionDigits;
-    canonical += negativeExponent ? "e-" : "e";
-    canonical += std::to_string(exponent);
+    canonical += 'e';
+    const long long power = negativeExponent ? -exponent : exponent;
+    canonical += std::to_string(power - static_cast<long long>(fractionDigits.size()));
 
     bool tooLarge = false;
-    long double extended = parseCanonical(canonical.c_str(), tooLarge);
+    detail::Extended extended = detail::Extended::fromDecimal(canonical.c_str(), tooLarge);
     if (tooLarge)
         return invalid;
     if (negative)
