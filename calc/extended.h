@@ -10,15 +10,18 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "calc/heldvalue.h"
 
 #if QARN_EXTENDED_MPFR
 #include <cmath>
+#include <cstdint> // before mpfr.h, which then declares the intmax_t functions
 #include <mpfr.h>
 #else
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 #endif
@@ -64,6 +67,13 @@ public:
     {
         mpfr_set(m_x, other.m_x, MPFR_RNDN);
         return *this;
+    }
+
+    static Extended fromInteger(std::uint64_t n) // exact: 64 bits
+    {
+        Extended x;
+        mpfr_set_uj(x.m_x, n, MPFR_RNDN);
+        return x;
     }
 
     // The nearest value to a decimal text of the form digits[e[-]digits];
@@ -150,6 +160,10 @@ class Extended
 {
 public:
     constexpr Extended(double x) : m_x(x) {}
+    static constexpr Extended fromInteger(std::uint64_t n)
+    {
+        return raw(static_cast<long double>(n));
+    }
 
     static Extended fromDecimal(const char* text, bool& tooLarge)
     {
@@ -205,6 +219,23 @@ inline Extended decimalConstant(std::string_view decimal)
     text += "e-" + std::to_string(fractionDigits);
     bool tooLarge = false;
     return Extended::fromDecimal(text.c_str(), tooLarge);
+}
+
+// The decimal significand x 10^power, rounded once, for |power| up to
+// maxExactPower: the significand and such a power of ten are both exact in
+// 64 bits, so one multiplication or division gives the nearest value (the
+// texts traders type take this way; longer ones go through fromDecimal).
+inline constexpr int maxExactPower = 27;
+inline Extended exactDecimal(std::uint64_t significand, int power)
+{
+    static const std::vector<Extended> powersOfTen = [] {
+        std::vector<Extended> powers{Extended(1.0)};
+        while (powers.size() <= maxExactPower)
+            powers.push_back(powers.back() * Extended(10.0));
+        return powers;
+    }();
+    const Extended n = Extended::fromInteger(significand);
+    return power < 0 ? n / powersOfTen[size_t(-power)] : n * powersOfTen[size_t(power)];
 }
 
 // Stores an extended result as a double: a finite double, or overflow.

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
+#include <string>
 
 #include "calc/extended.h"
 
@@ -15,6 +17,8 @@ namespace
 // The exponent stops taking digits once its value has reached this; a digit
 // left over makes the text invalid.
 constexpr int exponentDigitLimit = 500;
+// Up to this many significant digits fit a 64-bit integer exactly.
+constexpr int maxExactDigits = 19;
 // The fixed format shows at most this many significant digits, and switches
 // to the general format above this many integer digits.
 constexpr int shownPrecision = 8;
@@ -79,21 +83,39 @@ HeldValue readNumber(std::string_view text, std::string_view decimalSeparator)
     if (i != n)
         return invalid;
 
-    // Rebuild the number as digits and a power of ten, with no point, so that
-    // no locale plays a part; a lone separator is 0.
-    std::string canonical;
-    canonical.reserve(integerDigits.size() + fractionDigits.size() + 24);
-    canonical +=
-        integerDigits.empty() && fractionDigits.empty() ? std::string_view("0") : integerDigits;
-    canonical += fractionDigits;
-    canonical += 'e';
-    const long long power = negativeExponent ? -exponent : exponent;
-    canonical += std::to_string(power - static_cast<long long>(fractionDigits.size()));
+    // The significant digits and the power of ten that scales them.
+    const long long power =
+        (negativeExponent ? -exponent : exponent) - static_cast<long long>(fractionDigits.size());
+    std::uint64_t significand = 0;
+    int significantDigits = 0;
+    for (const std::string_view run : {integerDigits, fractionDigits}) {
+        for (const char c : run) {
+            if (significantDigits == 0 && c == '0')
+                continue;
+            ++significantDigits;
+            if (significantDigits <= maxExactDigits)
+                significand = significand * 10 + std::uint64_t(c - '0');
+        }
+    }
 
-    bool tooLarge = false;
-    detail::Extended extended = detail::Extended::fromDecimal(canonical.c_str(), tooLarge);
-    if (tooLarge)
-        return invalid;
+    detail::Extended extended = 0.0;
+    if (significantDigits <= maxExactDigits && power >= -detail::maxExactPower &&
+        power <= detail::maxExactPower) {
+        extended = detail::exactDecimal(significand, int(power));
+    } else {
+        // Written as digits and a power of ten, with no point, so that no
+        // locale plays a part.
+        std::string canonical;
+        canonical.reserve(integerDigits.size() + fractionDigits.size() + 24);
+        canonical += integerDigits;
+        canonical += fractionDigits;
+        canonical += 'e';
+        canonical += std::to_string(power);
+        bool tooLarge = false;
+        extended = detail::Extended::fromDecimal(canonical.c_str(), tooLarge);
+        if (tooLarge)
+            return invalid;
+    }
     if (negative)
         extended = -extended;
 

@@ -2,6 +2,9 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <random>
 
 #include "calc/numberfield.h"
 
@@ -16,6 +19,7 @@ private slots:
     void readNumber_data();
     void readNumber();
     void readNumberHugeTexts();
+    void shortAndLongTextsReadAlike();
     void showNumber_data();
     void showNumber();
     void showNumberLocaleSeparator();
@@ -114,6 +118,34 @@ void TestNumberField::readNumberHugeTexts()
     QCOMPARE(read.value, 0.0);
     QCOMPARE(qarn::readNumber("-0", ".").value, 0.0);
     QVERIFY(std::signbit(qarn::readNumber("-0", ".").value));
+}
+
+// Texts of up to 19 significant digits and small exponents are read by an
+// exact multiplication or division; with zeros appended they take the general
+// conversion. Both must give the same double, also next to halfway points.
+void TestNumberField::shortAndLongTextsReadAlike()
+{
+    std::mt19937_64 random(7);
+    char text[64];
+    for (int i = 0; i < 200000; ++i) {
+        if (i % 2 == 0) {
+            const double low = std::ldexp(double(random() >> 11), int(random() % 120) - 90);
+            const long double middle = (static_cast<long double>(low) + std::nextafter(low, 1e300)) / 2;
+            std::snprintf(text, sizeof text, "%.*Le", int(random() % 19), middle);
+        } else {
+            std::snprintf(text, sizeof text, "%llu.%lluE%d", (unsigned long long)(random() % 1000000000),
+                          (unsigned long long)(random() % 10000000000), int(random() % 40) - 20);
+        }
+        const std::string_view whole = text;
+        const size_t e = whole.find_first_of("eE");
+        std::string longer(whole.substr(0, e));
+        longer += whole.substr(0, e).find('.') == std::string_view::npos ? "." : "";
+        longer += "000000000000000000000";
+        longer += whole.substr(e);
+        const qarn::HeldValue a = qarn::readNumber(text, ".");
+        const qarn::HeldValue b = qarn::readNumber(longer, ".");
+        QVERIFY2(a.ok() && b.ok() && std::memcmp(&a.value, &b.value, sizeof a.value) == 0, text);
+    }
 }
 
 void TestNumberField::showNumber_data()
