@@ -93,6 +93,7 @@ std::string nearHalfwayText(Random& random)
 
 std::string extremeText(Random& random)
 {
+    // clang-format off
     static const char* const texts[] = {
         "1.7976931348623157E308", "1.7976931348623158E308", "-1.7976931348623157E308",
         "2.2250738585072014E-308", "4.9406564584124654E-324", "2.4703282292062328E-324",
@@ -100,6 +101,7 @@ std::string extremeText(Random& random)
         "1.19E4932", "1E-4940", "1E-4951", "3.6E-4951", "1E-5000", "0E5000", "-0", "0",
         "1E308", "-1E308", "1E-306", "1E-308", "1e", ".", "-.", "1.5E308", "-1.5E308",
     };
+    // clang-format on
     if (random.below(3) == 0) {
         char text[40];
         std::snprintf(text, sizeof text, "%d.%dE%d", random.between(1, 9), random.between(0, 999),
