@@ -7,3 +7,6 @@ source scripts/packages.sh
 qarn_ensure_packages "${QARN_BUILD_PACKAGES[@]}" "${QARN_TEST_PACKAGES[@]}"
 qarn_build build
 ctest --test-dir build --output-on-failure -j"$(nproc)"
+# The same digits on another architecture: an arm64 build under qemu-user
+# (says so in one line and passes when the tools cannot be installed).
+scripts/cross-arm64.sh build

@@ -4,11 +4,15 @@
 //   bench-cores [LINES]   LINES: lines fed to qarncalc-cli --batch (1000000)
 //
 // Each figure is printed beside a baseline timed in the same run, so that the
-// ratios hold on any machine.
+// ratios hold on any machine. Rates are per second of processor time, one
+// core's throughput even on a machine that others share. The figures are for the build's
+// extended-precision backend; on x86 the MPFR backend's program runs next and reports its own.
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <array>
@@ -30,12 +34,31 @@ extern char** environ;
 namespace
 {
 
-using Clock = std::chrono::steady_clock;
+// The processor time of this thread.
+struct Clock {
+    using time_point = std::chrono::duration<double>;
+    static time_point now()
+    {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return time_point(double(t.tv_sec) + double(t.tv_nsec) * 1e-9);
+    }
+};
 
 constexpr double minimumSeconds = 1.0;
-constexpr double pageTarget = 300000;  // page evaluations per second
-constexpr double batchTarget = 200000; // batch lines per second
-constexpr double showingTarget = 3.0;  // showing time over snprintf time
+constexpr double showingTarget = 3.0; // showing time over snprintf time
+
+// Page evaluations and batch lines per second; MPFR is slower than the x87.
+struct Targets {
+    double pages;
+    double batch;
+};
+Targets targets()
+{
+    if (qarn::extendedBackend() == "mpfr")
+        return {200000, 150000};
+    return {300000, 200000};
+}
 
 struct Case {
     qarn::Page page;
@@ -65,7 +88,7 @@ const std::vector<Case>& caseMix()
 
 double secondsSince(Clock::time_point start)
 {
-    return std::chrono::duration<double>(Clock::now() - start).count();
+    return (Clock::now() - start).count();
 }
 
 // Runs `round` again and again for at least minimumSeconds; each call returns
@@ -132,7 +155,7 @@ std::vector<double> showingValues()
     return values;
 }
 
-// Runs `program --batch < input > /dev/null`; the wall time in seconds, or -1.
+// Runs `program --batch < input > /dev/null`; its processor time in seconds, or -1.
 double timeBatch(const std::string& program, const std::string& input)
 {
     posix_spawn_file_actions_t actions;
@@ -140,16 +163,19 @@ double timeBatch(const std::string& program, const std::string& input)
     posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>("--batch"), nullptr};
-    const auto start = Clock::now();
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0)
         return -1;
     int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return -1;
-    return secondsSince(start);
+    const auto seconds = [](const timeval& t) {
+        return double(t.tv_sec) + double(t.tv_usec) * 1e-6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 std::string batchInput(long lines)
@@ -184,6 +210,21 @@ std::string batchInput(long lines)
     return path;
 }
 
+#ifdef QARN_BENCH_NEXT
+// Runs the other backend's benchmark with the same argument; its exit status.
+int runProgram(const std::string& program, char* argument)
+{
+    char* argv[] = {const_cast<char*>(program.c_str()), argument, nullptr};
+    pid_t pid = 0;
+    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0)
+        return 1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return 1;
+    return WEXITSTATUS(status);
+}
+#endif
+
 const char* verdict(bool met)
 {
     return met ? "met" : "NOT MET";
@@ -194,10 +235,13 @@ const char* verdict(bool met)
 int main(int argc, char** argv)
 {
     const long lines = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 1000000;
+    const Targets target = targets();
+    const std::string_view backend = qarn::extendedBackend();
+    std::printf("extended-precision backend: %.*s\n", int(backend.size()), backend.data());
 
     const double pages = pageRate();
     std::printf("page evaluations, mix of all 8 pages: %.0f/s (target >= %.0f/s: %s)\n", pages,
-                pageTarget, verdict(pages >= pageTarget));
+                target.pages, verdict(pages >= target.pages));
 
     const std::vector<double> values = showingValues();
     const double ours = nanosecondsPerValue(
@@ -213,7 +257,7 @@ int main(int argc, char** argv)
                 verdict(ours / printf <= showingTarget));
 
     const std::filesystem::path self = std::filesystem::absolute(argv[0]);
-    const std::string program = (self.parent_path() / "qarncalc-cli").string();
+    const std::string program = (self.parent_path() / QARN_BENCH_CLI).string();
     if (access(program.c_str(), X_OK) != 0 || lines <= 0) {
         std::printf("qarncalc-cli --batch: skipped (no %s)\n", program.c_str());
         return 0;
@@ -227,9 +271,19 @@ int main(int argc, char** argv)
         return 1;
     }
     const double batchRate = double(lines) / seconds;
-    std::printf("qarncalc-cli --batch, %ld lines: %.2f s, %.0f lines/s, %.2f of the in-process "
+    std::printf("qarncalc-cli --batch, %ld lines: %.2f s of processor time, %.0f lines/s, %.2f of "
+                "the in-process "
                 "page rate (target >= %.0f/s: %s)\n",
-                lines, seconds, batchRate, batchRate / pages, batchTarget,
-                verdict(batchRate >= batchTarget));
+                lines, seconds, batchRate, batchRate / pages, target.batch,
+                verdict(batchRate >= target.batch));
+#ifdef QARN_BENCH_NEXT
+    std::fflush(stdout);
+    const std::string next = (self.parent_path() / QARN_BENCH_NEXT).string();
+    if (access(next.c_str(), X_OK) == 0) {
+        std::printf("\n");
+        std::fflush(stdout);
+        return runProgram(next, argc > 1 ? argv[1] : nullptr);
+    }
+#endif
     return 0;
 }

@@ -1,8 +1,9 @@
 #include "calc/cores.h"
 
 #include <array>
-#include <cmath>
-#include <limits>
+#include <cassert>
+
+#include "calc/extended.h"
 
 namespace qarn
 {
@@ -10,36 +11,28 @@ namespace qarn
 namespace
 {
 
-// Every formula runs on the x87 80-bit format; decimal-fraction constants are
-// written as long double literals so they hold the nearest 64-bit-significand
-// value, and each result is rounded to a double when it is stored.
-using Extended = long double;
-static_assert(std::numeric_limits<Extended>::digits == 64);
+using detail::Extended;
+using detail::store;
 
-// Inputs are finite doubles and no formula chains more than a few products
-// and quotients, so the extended range is never left: the failures are a
-// zero divisor and a result that does not fit a double when stored.
-Computed store(Extended x)
+// Decimal-fraction constants hold the nearest 64-bit-significand value.
+Extended k(std::string_view decimal)
 {
-    const double held = static_cast<double>(x);
-    if (std::isinf(held))
-        return {0.0, Failure::Overflow};
-    return {held, Failure::None};
+    return detail::decimalConstant(decimal);
 }
 
-[[nodiscard]] Failure divisionFailure(Extended numerator)
+[[nodiscard]] Failure divisionFailure(const Extended& numerator)
 {
-    return numerator == 0 ? Failure::InvalidOperation : Failure::DivisionByZero;
+    return numerator.isZero() ? Failure::InvalidOperation : Failure::DivisionByZero;
 }
 
-Computed divide(Extended numerator, Extended divisor)
+HeldValue divide(const Extended& numerator, const Extended& divisor)
 {
-    if (divisor == 0)
+    if (divisor.isZero())
         return {0.0, divisionFailure(numerator)};
     return store(numerator / divisor);
 }
 
-Computed magnitude(Computed c)
+HeldValue magnitude(HeldValue c)
 {
     if (c.ok() && c.value < 0.0)
         c.value = -c.value;
@@ -48,10 +41,14 @@ Computed magnitude(Computed c)
 
 // Price-target multipliers, cells 1 to 9 row by row.
 using Grid = std::array<Extended, 9>;
-constexpr Grid upLongGrid = {0.6L, 0.5L, 0.35L, 0.95L, 0.75L, 0.5L, 1.3L, 0.95L, 0.65L};
-constexpr Grid upShortGrid = {0.35L, 0.5L, 0.6L, 0.5L, 0.75L, 0.95L, 1.3L, 0.95L, 1.3L};
-constexpr Grid downLongGrid = {0.5L, 0.5L, 0.35L, 0.95L, 0.75L, 0.5L, 1.3L, 0.95L, 1.3L};
-constexpr Grid downShortGrid = {0.35L, 0.5L, 0.6L, 0.5L, 0.75L, 0.95L, 0.65L, 0.95L, 1.3L};
+const Grid upLongGrid = {k("0.6"), k("0.5"), k("0.35"), k("0.95"), k("0.75"),
+                         k("0.5"), k("1.3"), k("0.95"), k("0.65")};
+const Grid upShortGrid = {k("0.35"), k("0.5"), k("0.6"),  k("0.5"), k("0.75"),
+                          k("0.95"), k("1.3"), k("0.95"), k("1.3")};
+const Grid downLongGrid = {k("0.5"), k("0.5"), k("0.35"), k("0.95"), k("0.75"),
+                           k("0.5"), k("1.3"), k("0.95"), k("1.3")};
+const Grid downShortGrid = {k("0.35"), k("0.5"),  k("0.6"),  k("0.5"), k("0.75"),
+                            k("0.95"), k("0.65"), k("0.95"), k("1.3")};
 
 const Grid& multipliers(TargetGrid grid)
 {
@@ -74,52 +71,69 @@ bool isShort(TargetGrid grid)
 }
 
 // Trailing-stop fractions of the remaining distance, bands 3 to 7.
-constexpr std::array<Extended, 5> trailingFractions = {0.3L, 0.33L, 0.36L, 0.4L, 0.45L};
+const std::array<Extended, 5> trailingFractions = {k("0.3"), k("0.33"), k("0.36"), k("0.4"),
+                                                   k("0.45")};
+
+// The band thresholds of the progress ratio.
+const Extended threshold016 = k("0.16"), threshold02 = k("0.2"), threshold035 = k("0.35"),
+               threshold04 = k("0.4"), threshold055 = k("0.55"), threshold067 = k("0.67"),
+               threshold084 = k("0.84");
+
+// Equity and volume are typed in thousands.
+constexpr double thousands = 1000;
+// Rules 1 and 4 put a quarter of the equity into the position.
+constexpr double equityShare = 0.25;
+// Rule 2 risks 1% of the equity between the price and the stop.
+const Extended riskShare = k("0.01");
+// Rule 3 takes no more than 0.12% of the average daily volume.
+const Extended volumeShare = k("0.0012");
+// Rule 4 weighs the quarter-equity position against the average range by this factor.
+constexpr double rangeAllowance = 1.75;
+// Band 2 moves the stop past the entry by this amount over the whole position:
+// a trade that has started to work keeps a small gain.
+constexpr double breakEvenMargin = 30;
 
 } // namespace
 
-Computed planRatio(double a, double b, double c)
+HeldValue planRatio(double a, double b, double c)
 {
     return divide(Extended(b) - a, Extended(a) - c);
 }
 
-Computed planProfit(double a, double b, double d)
+HeldValue planProfit(double a, double b, double d)
 {
     return magnitude(store((Extended(b) - a) * d));
 }
 
-Computed planLoss(double a, double c, double d)
+HeldValue planLoss(double a, double c, double d)
 {
     return magnitude(store((Extended(a) - c) * d));
 }
 
-Computed positionSize(int rule, double a, double b, double c, double d, double e)
+HeldValue positionSize(int rule, double a, double b, double c, double d, double e)
 {
+    assert(rule >= 1 && rule <= 4);
     switch (rule) {
     case 1:
-        return divide(Extended(a) * 1000 * 0.25L, b);
+        return divide(Extended(a) * thousands * equityShare, b);
     case 2:
-        return divide(Extended(a) * 1000 * 0.01L, Extended(b) - c);
+        return divide(Extended(a) * thousands * riskShare, Extended(b) - c);
     case 3:
-        return store(Extended(d) * 1000 * 0.0012L);
-    case 4: {
-        if (!(e > 0.0))
-            return {0.0, Failure::None};
-        const Extended equityShare = Extended(a) * 1000 * 0.25L;
-        if (b == 0.0)
-            return {0.0, divisionFailure(equityShare)};
-        return store(equityShare / b / e * 1.75L);
+        return store(Extended(d) * thousands * volumeShare);
     }
-    default:
-        return {0.0, Failure::InvalidOperation};
-    }
+    if (!(e > 0.0))
+        return {0.0, Failure::None};
+    const Extended share = Extended(a) * thousands * equityShare;
+    if (b == 0.0)
+        return {0.0, divisionFailure(share)};
+    return store(share / b / e * rangeAllowance);
 }
 
-Computed priceTarget(TargetGrid grid, int cell, double high, double low)
+HeldValue priceTarget(TargetGrid grid, int cell, double high, double low)
 {
-    const Extended k = multipliers(grid).at(size_t(cell - 1));
+    const Extended& multiplier = multipliers(grid).at(size_t(cell - 1));
     const Extended range = Extended(high) - low;
-    return isShort(grid) ? store(high - range * k) : store(low + range * k);
+    return isShort(grid) ? store(high - range * multiplier) : store(low + range * multiplier);
 }
 
 bool showsNotAvailable(TargetGrid grid, int cell, double target)
@@ -127,7 +141,7 @@ bool showsNotAvailable(TargetGrid grid, int cell, double target)
     return isShort(grid) && (cell == 7 || cell == 9) && target < 0.0;
 }
 
-Computed progressRatio(Side side, double best, double entry, double target)
+HeldValue progressRatio(Side side, double best, double entry, double target)
 {
     if (side == Side::Long)
         return divide(Extended(best) - entry, Extended(target) - entry);
@@ -139,27 +153,27 @@ int stopBand(double ratio)
     // A stored double never equals one of these extended thresholds, so "<"
     // and "<=" only say on which side the nearest double lies.
     const Extended r = ratio;
-    if (r < 0.16L)
+    if (r < threshold016)
         return 1;
-    if (r < 0.2L)
+    if (r < threshold02)
         return 2;
-    if (r <= 0.35L)
+    if (r <= threshold035)
         return 3;
-    if (r < 0.4L)
+    if (r < threshold04)
         return 4;
-    if (r < 0.55L)
+    if (r < threshold055)
         return 5;
-    if (r < 0.67L)
+    if (r < threshold067)
         return 6;
-    if (r <= 0.84L)
+    if (r <= threshold084)
         return 7;
     return 8;
 }
 
-Computed maxTrailingStop(Side side, double best, double entry, double target, double size,
-                         double initialStop)
+HeldValue maxTrailingStop(Side side, double best, double entry, double target, double size,
+                          double initialStop)
 {
-    const Computed ratio = progressRatio(side, best, entry, target);
+    const HeldValue ratio = progressRatio(side, best, entry, target);
     if (!ratio.ok())
         return ratio;
     const int band = stopBand(ratio.value);
@@ -168,13 +182,18 @@ Computed maxTrailingStop(Side side, double best, double entry, double target, do
         return {initialStop, Failure::None};
     if (band == 2) {
         const Extended cost = Extended(entry) * size;
-        return divide(isLong ? cost + 30 : cost - 30, size);
+        return divide(isLong ? cost + breakEvenMargin : cost - breakEvenMargin, size);
     }
     // The distance still to go towards the target.
     const Extended remaining = isLong ? Extended(target) - best : Extended(best) - target;
     const Extended trail =
         band == 8 ? remaining : remaining * trailingFractions.at(size_t(band - 3));
     return store(isLong ? best - trail : best + trail);
+}
+
+std::string_view extendedBackend()
+{
+    return detail::extendedBackendName;
 }
 
 } // namespace qarn

@@ -1,18 +1,15 @@
 #include "calc/numberfield.h"
 
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
-#include <limits>
-#include <locale.h>
+#include <initializer_list>
+#include <string>
+
+#include "calc/extended.h"
 
 namespace qarn
 {
-
-static_assert(std::numeric_limits<long double>::digits == 64,
-              "the calculators need the x87 80-bit extended format");
 
 namespace
 {
@@ -20,6 +17,8 @@ namespace
 // The exponent stops taking digits once its value has reached this; a digit
 // left over makes the text invalid.
 constexpr int exponentDigitLimit = 500;
+// Up to this many significant digits fit a 64-bit integer exactly.
+constexpr int maxExactDigits = 19;
 // The fixed format shows at most this many significant digits, and switches
 // to the general format above this many integer digits.
 constexpr int shownPrecision = 8;
@@ -31,22 +30,11 @@ bool isDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-// Converts a plain decimal of the form [-]digits.digitsE[-]digits in the C
-// locale: glibc's strtold rounds correctly to the 64-bit significand.
-long double parseCanonical(const char* text, bool& tooLarge)
-{
-    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
-    errno = 0;
-    const long double value = strtold_l(text, nullptr, cLocale);
-    tooLarge = errno == ERANGE && std::isinf(value);
-    return value;
-}
-
 } // namespace
 
-ReadResult readNumber(std::string_view text, std::string_view decimalSeparator)
+HeldValue readNumber(std::string_view text, std::string_view decimalSeparator)
 {
-    const ReadResult invalid{0.0, Failure::InvalidText};
+    const HeldValue invalid{0.0, Failure::InvalidText};
     const size_t n = text.size();
     size_t i = 0;
     while (i < n && text[i] == ' ')
@@ -95,26 +83,43 @@ ReadResult readNumber(std::string_view text, std::string_view decimalSeparator)
     if (i != n)
         return invalid;
 
-    // Rebuild the number in the C locale's notation; a lone separator is 0.
-    std::string canonical;
-    canonical.reserve(integerDigits.size() + fractionDigits.size() + 12);
-    canonical += integerDigits.empty() ? std::string_view("0") : integerDigits;
-    canonical += '.';
-    canonical += fractionDigits;
-    canonical += negativeExponent ? "e-" : "e";
-    canonical += std::to_string(exponent);
+    // The significant digits and the power of ten that scales them.
+    const long long power =
+        (negativeExponent ? -exponent : exponent) - static_cast<long long>(fractionDigits.size());
+    std::uint64_t significand = 0;
+    int significantDigits = 0;
+    for (const std::string_view run : {integerDigits, fractionDigits}) {
+        for (const char c : run) {
+            if (significantDigits == 0 && c == '0')
+                continue;
+            ++significantDigits;
+            if (significantDigits <= maxExactDigits)
+                significand = significand * 10 + std::uint64_t(c - '0');
+        }
+    }
 
-    bool tooLarge = false;
-    long double extended = parseCanonical(canonical.c_str(), tooLarge);
-    if (tooLarge)
-        return invalid;
+    detail::Extended extended = 0.0;
+    if (significantDigits <= maxExactDigits && power >= -detail::maxExactPower &&
+        power <= detail::maxExactPower) {
+        extended = detail::exactDecimal(significand, int(power));
+    } else {
+        // Written as digits and a power of ten, with no point, so that no
+        // locale plays a part.
+        std::string canonical;
+        canonical.reserve(integerDigits.size() + fractionDigits.size() + 24);
+        canonical += integerDigits;
+        canonical += fractionDigits;
+        canonical += 'e';
+        canonical += std::to_string(power);
+        bool tooLarge = false;
+        extended = detail::Extended::fromDecimal(canonical.c_str(), tooLarge);
+        if (tooLarge)
+            return invalid;
+    }
     if (negative)
         extended = -extended;
 
-    const double held = static_cast<double>(extended);
-    if (std::isinf(held))
-        return {0.0, Failure::Overflow};
-    return {held, Failure::None};
+    return detail::store(extended);
 }
 
 namespace

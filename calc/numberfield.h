@@ -3,23 +3,18 @@
 #include <string>
 #include <string_view>
 
-#include "calc/failure.h"
+#include "calc/heldvalue.h"
 
 namespace qarn
 {
-
-// A held value is a double; reading fails with InvalidText or Overflow.
-struct ReadResult {
-    double value = 0.0;
-    Failure failure = Failure::None;
-};
 
 // Reads a number field's whole text by the grammar
 //   blanks* [+|-] digits* [sep digits*] [(E|e) [+|-] digits*] blanks*
 // (at least one digit or the separator before the exponent), converts it with
 // correct rounding to the 64-bit significand and then stores it as a double.
-// `decimalSeparator` is the locale's separator as UTF-8 bytes.
-[[nodiscard]] ReadResult readNumber(std::string_view text, std::string_view decimalSeparator);
+// `decimalSeparator` is the locale's separator as UTF-8 bytes. Fails with
+// InvalidText, or Overflow for a value beyond a double.
+[[nodiscard]] HeldValue readNumber(std::string_view text, std::string_view decimalSeparator);
 
 // Appends the fixed-format text (precision 8) of `value` with `decimals`
 // digits after the separator, or the general format above 8 integer digits.

@@ -63,7 +63,7 @@ public:
     }
 
     // Shows a computed value, or records its failure; false ends the click.
-    bool number(const Computed& c, int decimals)
+    bool number(const HeldValue& c, int decimals)
     {
         if (!c.ok()) {
             m_result.failure = c.failure;
@@ -78,10 +78,9 @@ public:
 private:
     std::string& next()
     {
-        ShownLabel& label = m_result.shown[size_t(m_result.shownCount)];
-        label.index = m_result.shownCount++;
-        label.text.clear();
-        return label.text;
+        std::string& text = m_result.shown[size_t(m_result.shownCount++)].text;
+        text.clear();
+        return text;
     }
 
     PageResult& m_result;
@@ -105,24 +104,29 @@ TargetGrid targetGrid(Page page)
 void computePage(Page page, const double* v, Shower& show)
 {
     switch (page) {
-    case Page::Plan:
-        show.number(planRatio(v[0], v[1], v[2]), twoDecimals) &&
-            show.number(planProfit(v[0], v[1], v[3]), twoDecimals) &&
-            show.number(planLoss(v[0], v[2], v[3]), twoDecimals);
+    case Page::Plan: {
+        const double entry = v[0], target = v[1], stop = v[2], size = v[3];
+        show.number(planRatio(entry, target, stop), twoDecimals) &&
+            show.number(planProfit(entry, target, size), twoDecimals) &&
+            show.number(planLoss(entry, stop, size), twoDecimals);
         return;
-    case Page::Size:
+    }
+    case Page::Size: {
+        const double equity = v[0], price = v[1], stop = v[2], volume = v[3], range = v[4];
         for (int rule = 1; rule <= 4; ++rule) {
-            if (!show.number(positionSize(rule, v[0], v[1], v[2], v[3], v[4]), noDecimals))
+            if (!show.number(positionSize(rule, equity, price, stop, volume, range), noDecimals))
                 return;
         }
         return;
+    }
     case Page::PtuLong:
     case Page::PtuShort:
     case Page::PtdLong:
     case Page::PtdShort: {
+        const double high = v[0], low = v[1];
         const TargetGrid grid = targetGrid(page);
         for (int cell = 1; cell <= 9; ++cell) {
-            const Computed target = priceTarget(grid, cell, v[0], v[1]);
+            const HeldValue target = priceTarget(grid, cell, high, low);
             if (target.ok() && showsNotAvailable(grid, cell, target.value))
                 show.text(notAvailable);
             else if (!show.number(target, twoDecimals))
@@ -132,8 +136,9 @@ void computePage(Page page, const double* v, Shower& show)
     }
     case Page::StopLong:
     case Page::StopShort: {
+        const double best = v[0], entry = v[1], target = v[2], size = v[3], initialStop = v[4];
         const Side side = page == Page::StopLong ? Side::Long : Side::Short;
-        show.number(maxTrailingStop(side, v[0], v[1], v[2], v[3], v[4]), twoDecimals);
+        show.number(maxTrailingStop(side, best, entry, target, size, initialStop), twoDecimals);
         return;
     }
     }
@@ -179,8 +184,8 @@ void evaluatePage(Page page, std::span<const std::string_view> texts,
     // bad text leaves every label of the page as it was.
     double values[maxFields] = {};
     for (size_t k = 0; k < info.fields.size() && k < texts.size(); ++k) {
-        const ReadResult read = readNumber(texts[k], decimalSeparator);
-        if (read.failure != Failure::None) {
+        const HeldValue read = readNumber(texts[k], decimalSeparator);
+        if (!read.ok()) {
             result.failure = read.failure;
             if (read.failure == Failure::InvalidText)
                 result.badText.assign(texts[k]);

@@ -33,9 +33,9 @@ struct PageInfo {
 // Case-insensitive lookup by command-line name ("plan", "ptu-l", "Stop-S" ...).
 [[nodiscard]] std::optional<Page> pageByName(std::string_view name);
 
-// One result label set by a click: its index in PageInfo::labels and its text.
+// One result label set by a click: its text. A click sets labels in showing
+// order, so the k-th shown label is PageInfo::labels[k].
 struct ShownLabel {
-    int index = 0;
     std::string text;
 };
 

@@ -38,7 +38,7 @@ bool sameValue(double a, double b)
 
 void checkReading(std::string_view text, std::string_view separator)
 {
-    const qarn::ReadResult read = qarn::readNumber(text, separator);
+    const qarn::HeldValue read = qarn::readNumber(text, separator);
     if (read.failure != Failure::None && read.failure != Failure::InvalidText &&
         read.failure != Failure::Overflow)
         broken("reading fails only with invalid text or overflow", text);
@@ -50,7 +50,7 @@ void checkReading(std::string_view text, std::string_view separator)
     if (separator == "." && text.find(',') == std::string_view::npos) {
         std::string withComma(text);
         std::replace(withComma.begin(), withComma.end(), '.', ',');
-        const qarn::ReadResult other = qarn::readNumber(withComma, ",");
+        const qarn::HeldValue other = qarn::readNumber(withComma, ",");
         if (other.failure != read.failure || !sameValue(other.value, read.value))
             broken("reading does not depend on which separator the locale has", text);
     }
@@ -85,7 +85,7 @@ void checkShowing(double value, int decimals, std::string_view separator)
             broken("exactly the requested decimals after the separator", text);
     }
 
-    const qarn::ReadResult back = qarn::readNumber(text, separator);
+    const qarn::HeldValue back = qarn::readNumber(text, separator);
     if (back.failure != Failure::None)
         broken("a shown value reads back", text);
     // Half a unit in the last place kept: 8 significant digits or the decimals,

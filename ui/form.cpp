@@ -165,9 +165,9 @@ void TQarnCalcMain::calculate(qarn::Page page)
 
     const qarn::PageResult result =
         qarn::evaluatePage(page, {texts.data(), info.fields.size()}, m_decimalSeparator);
-    for (const qarn::ShownLabel& shown : result.labels())
-        qarn::setFittedText(controls.labels[std::size_t(shown.index)],
-                            QString::fromStdString(shown.text));
+    const auto shown = result.labels();
+    for (std::size_t k = 0; k < shown.size(); ++k)
+        qarn::setFittedText(controls.labels[k], QString::fromStdString(shown[k].text));
     m_aids->resultsShown(page);
     if (!result.ok())
         m_errors.showError(QString::fromStdString(result.message()));

@@ -2,6 +2,9 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <random>
 
 #include "calc/numberfield.h"
 
@@ -16,6 +19,7 @@ private slots:
     void readNumber_data();
     void readNumber();
     void readNumberHugeTexts();
+    void shortAndLongTextsReadAlike();
     void showNumber_data();
     void showNumber();
     void showNumberLocaleSeparator();
@@ -32,6 +36,11 @@ void TestNumberField::readNumber_data()
     QTest::newRow("integer")              << QByteArray("25")          << QByteArray(".") << ok   << 25.0;
     QTest::newRow("blanks around")        << QByteArray(" 25 ")        << QByteArray(".") << ok   << 25.0;
     QTest::newRow("blank inside")         << QByteArray("2 5")         << QByteArray(".") << bad  << 0.0;
+    QTest::newRow("blanks, then sign")    << QByteArray(" -10")        << QByteArray(".") << ok   << -10.0;
+    QTest::newRow("blank after sign")     << QByteArray("- 10")        << QByteArray(".") << bad  << 0.0;
+    QTest::newRow("blank after plus")     << QByteArray("+ 10")        << QByteArray(".") << bad  << 0.0;
+    QTest::newRow("several blanks after") << QByteArray("10  ")        << QByteArray(".") << ok   << 10.0;
+    QTest::newRow("several blanks around")<< QByteArray("   -2.5   ")  << QByteArray(".") << ok   << -2.5;
     QTest::newRow("tab is no blank")      << QByteArray("\t25")        << QByteArray(".") << bad  << 0.0;
     QTest::newRow("empty")                << QByteArray("")            << QByteArray(".") << bad  << 0.0;
     QTest::newRow("only blanks")          << QByteArray("   ")         << QByteArray(".") << bad  << 0.0;
@@ -58,6 +67,10 @@ void TestNumberField::readNumber_data()
     QTest::newRow("exponent 500")         << QByteArray("1E500")       << QByteArray(".") << over << 0.0;
     QTest::newRow("exponent digit left")  << QByteArray("1E5000")      << QByteArray(".") << bad  << 0.0;
     QTest::newRow("exponent 4999")        << QByteArray("1E4999")      << QByteArray(".") << bad  << 0.0;
+    // Only the digit limit rejects these: their values would read as 0.
+    QTest::newRow("exponent -5000")       << QByteArray("1E-5000")     << QByteArray(".") << bad  << 0.0;
+    QTest::newRow("zero, exponent 5000")  << QByteArray("0E5000")      << QByteArray(".") << bad  << 0.0;
+    QTest::newRow("exponent -4999")       << QByteArray("1E-4999")     << QByteArray(".") << ok   << 0.0;
     QTest::newRow("extended, no double")  << QByteArray("1E400")       << QByteArray(".") << over << 0.0;
     QTest::newRow("negative overflow")    << QByteArray("-1E400")      << QByteArray(".") << over << 0.0;
     QTest::newRow("largest double")       << QByteArray("1.7976931348623157E308") << QByteArray(".") << ok << DBL_MAX;
@@ -88,7 +101,7 @@ void TestNumberField::readNumber()
     QFETCH(Failure, failure);
     QFETCH(double, value);
 
-    const qarn::ReadResult read = qarn::readNumber(text.toStdString(), separator.toStdString());
+    const qarn::HeldValue read = qarn::readNumber(text.toStdString(), separator.toStdString());
     QCOMPARE(read.failure, failure);
     if (failure == Failure::None)
         QCOMPARE(read.value, value); // exact: the held double, not a neighbour
@@ -100,11 +113,39 @@ void TestNumberField::readNumberHugeTexts()
     QCOMPARE(qarn::readNumber(ones, ".").failure, Failure::InvalidText); // beyond the extended range
     QCOMPARE(qarn::readNumber(ones.substr(0, 400), ".").failure, Failure::Overflow);
     const std::string tiny = "0." + std::string(10'000, '0') + "1";
-    const qarn::ReadResult read = qarn::readNumber(tiny, ".");
+    const qarn::HeldValue read = qarn::readNumber(tiny, ".");
     QCOMPARE(read.failure, Failure::None);
     QCOMPARE(read.value, 0.0);
     QCOMPARE(qarn::readNumber("-0", ".").value, 0.0);
     QVERIFY(std::signbit(qarn::readNumber("-0", ".").value));
+}
+
+// Texts of up to 19 significant digits and small exponents are read by an
+// exact multiplication or division; with zeros appended they take the general
+// conversion. Both must give the same double, also next to halfway points.
+void TestNumberField::shortAndLongTextsReadAlike()
+{
+    std::mt19937_64 random(7);
+    char text[64];
+    for (int i = 0; i < 200000; ++i) {
+        if (i % 2 == 0) {
+            const double low = std::ldexp(double(random() >> 11), int(random() % 120) - 90);
+            const long double middle = (static_cast<long double>(low) + std::nextafter(low, 1e300)) / 2;
+            std::snprintf(text, sizeof text, "%.*Le", int(random() % 19), middle);
+        } else {
+            std::snprintf(text, sizeof text, "%llu.%lluE%d", (unsigned long long)(random() % 1000000000),
+                          (unsigned long long)(random() % 10000000000), int(random() % 40) - 20);
+        }
+        const std::string_view whole = text;
+        const size_t e = whole.find_first_of("eE");
+        std::string longer(whole.substr(0, e));
+        longer += whole.substr(0, e).find('.') == std::string_view::npos ? "." : "";
+        longer += "000000000000000000000";
+        longer += whole.substr(e);
+        const qarn::HeldValue a = qarn::readNumber(text, ".");
+        const qarn::HeldValue b = qarn::readNumber(longer, ".");
+        QVERIFY2(a.ok() && b.ok() && std::memcmp(&a.value, &b.value, sizeof a.value) == 0, text);
+    }
 }
 
 void TestNumberField::showNumber_data()
@@ -116,6 +157,9 @@ void TestNumberField::showNumber_data()
     QTest::newRow("2.675 below half")     << 2.675        << 2 << "2.67";
     QTest::newRow("0.125 half up")        << 0.125        << 2 << "0.13";
     QTest::newRow("1.005 below half")     << 1.005        << 2 << "1.00";
+    // Below the half only from the 18th significant digit on.
+    QTest::newRow("0.105, 18th digit")    << 0.105        << 2 << "0.10";
+    QTest::newRow("-1.115, 18th digit")   << -1.115       << 2 << "-1.11";
     QTest::newRow("0.00049")              << 0.00049      << 2 << "0.00";
     QTest::newRow("0.005 up from nothing")<< 0.005        << 2 << "0.01";
     QTest::newRow("-0.004 no minus")      << -0.004       << 2 << "0.00";

@@ -27,9 +27,9 @@ Click click(Page page, const QStringList& fields, const char* separator = ".")
 
     Click out;
     QStringList items;
-    for (const qarn::ShownLabel& label : result.labels())
-        items << QString::fromStdString(std::string(qarn::pageInfo(page).labels[size_t(label.index)]) +
-                                        "=" + label.text);
+    const auto shown = result.labels();
+    for (size_t k = 0; k < shown.size(); ++k)
+        items << QString::fromStdString(std::string(qarn::pageInfo(page).labels[k]) + "=" + shown[k].text);
     out.shown = items.join('|');
     out.message = QString::fromStdString(result.message());
     return out;
@@ -84,6 +84,7 @@ void TestPages::evaluate_data()
     QTest::newRow("plan 11 characters") << Page::Plan << QStringList{"10", "12", "9", "10000000000"} << "P1=2.00|P2=2E10|P3=1E10" << none;
     QTest::newRow("plan all zero")      << Page::Plan << QStringList{"0", "0", "0", "0"} << "" << invalid;
     QTest::newRow("plan stop = entry")  << Page::Plan << QStringList{"10", "12", "10", "100"} << "" << divZero;
+    QTest::newRow("plan negative over 0")<< Page::Plan << QStringList{"10", "8", "10", "100"} << "" << divZero;
     QTest::newRow("plan empty field")   << Page::Plan << QStringList{"10", "", "9", "100"} << "" << "'' is not a valid floating point value";
     QTest::newRow("plan first bad")     << Page::Plan << QStringList{"x1", "12", "y 2", "100"} << "" << "'x1' is not a valid floating point value";
     QTest::newRow("plan whole quoted")  << Page::Plan << QStringList{" 12345678901x ", "12", "9", "1"} << "" << "' 12345678901x ' is not a valid floating point value";
@@ -103,6 +104,10 @@ void TestPages::evaluate_data()
     QTest::newRow("size price 0")       << Page::Size << QStringList{"100", "0", "48", "500", "2"} << "" << divZero;
     QTest::newRow("size stop = price")  << Page::Size << QStringList{"100", "50", "50", "500", "2"} << "S1=500" << divZero;
     QTest::newRow("size 0/0 at S2")     << Page::Size << QStringList{"0", "50", "50", "500", "2"} << "S1=0" << invalid;
+    QTest::newRow("size negative over 0 at S1") << Page::Size << QStringList{"-100", "0", "48", "500", "2"} << "" << divZero;
+    QTest::newRow("size negative over 0 at S2") << Page::Size << QStringList{"-100", "50", "50", "500", "2"} << "S1=-500" << divZero;
+    // 1250 x 0.0012 is 1.5 at extended precision, just below it in doubles.
+    QTest::newRow("size volume on a half") << Page::Size << QStringList{"100", "50", "48", "1.25", "2"} << "S1=500|S2=500|S3=2|S4=438" << none;
     QTest::newRow("size S4 overflow")   << Page::Size << QStringList{"100", "50", "48", "500", "1E-306"} << "S1=500|S2=500|S3=600" << overflow;
     QTest::newRow("size bad volume")    << Page::Size << QStringList{"100", "50", "48", "5OO", "2"} << "" << "'5OO' is not a valid floating point value";
 
@@ -124,6 +129,11 @@ void TestPages::evaluate_data()
     QTest::newRow("ptu-s tiny negative") << Page::PtuShort << QStringList{"1.299", "0.299"} << grid(Page::PtuShort, "0.95 0.80 0.70 0.80 0.55 0.35 N/A 0.35 N/A") << none;
     // Exactly zero in decimals, a hair below zero at extended precision.
     QTest::newRow("ptu-s 1.3 0.3")       << Page::PtuShort << QStringList{"1.3", "0.3"} << grid(Page::PtuShort, "0.95 0.80 0.70 0.80 0.55 0.35 N/A 0.35 N/A") << none;
+    // Negative targets outside cells 7 and 9 keep their minus sign.
+    QTest::newRow("ptu-s 1 -10")         << Page::PtuShort << QStringList{"1", "-10"} << grid(Page::PtuShort, "-2.85 -4.50 -5.60 -4.50 -7.25 -9.45 N/A -9.45 N/A") << none;
+    QTest::newRow("ptd-s 1 -10")         << Page::PtdShort << QStringList{"1", "-10"} << grid(Page::PtdShort, "-2.85 -4.50 -5.60 -4.50 -7.25 -9.45 N/A -9.45 N/A") << none;
+    // 0.105 is held as 0.104999999999999996...: the 18th digit keeps it below the half.
+    QTest::newRow("ptu-l 0.105 0.105")   << Page::PtuLong  << QStringList{"0.105", "0.105"} << grid(Page::PtuLong, "0.10 0.10 0.10 0.10 0.10 0.10 0.10 0.10 0.10") << none;
     QTest::newRow("ptu-l overflow cell 7") << Page::PtuLong << QStringList{"1.5E308", "-1.5E308"} << grid(Page::PtuLong, "3E307 0.00 -4.5E307 1.35E308 7.5E307 0.00") << overflow;
     QTest::newRow("ptd-l bad both")      << Page::PtdLong << QStringList{"1..", "--"} << "" << "'1..' is not a valid floating point value";
 
@@ -149,6 +159,51 @@ void TestPages::evaluate_data()
     QTest::newRow("stop-s at 0.35") << Page::StopShort << QStringList{"23", "30", "10", "100", "40"} << "LblStopSTS=26.90" << none;
     QTest::newRow("stop-s at 0.84") << Page::StopShort << QStringList{"14", "35", "10", "100", "40"} << "LblStopSTS=15.80" << none;
 
+    // Each threshold from both sides, a range of 100 so that the ratio is the
+    // best price's distance from the entry in hundredths.
+    struct BandRow {
+        const char* ratio;
+        const char* longHigh;
+        const char* longShown;
+        const char* shortLow;
+        const char* shortShown;
+    };
+    const BandRow bandRows[] = {
+        {"0.15", "25", "9.00",  "95", "111.00"},
+        {"0.16", "26", "10.30", "94", "109.70"},
+        {"0.17", "27", "10.30", "93", "109.70"},
+        {"0.19", "29", "10.30", "91", "109.70"},
+        {"0.2",  "30", "6.00",  "90", "114.00"},
+        {"0.21", "31", "7.30",  "89", "112.70"},
+        {"0.34", "44", "24.20", "76", "95.80"},
+        {"0.35", "45", "25.50", "75", "94.50"},
+        {"0.36", "46", "24.88", "74", "95.12"},
+        {"0.39", "49", "28.87", "71", "91.13"},
+        {"0.4",  "50", "28.40", "70", "91.60"},
+        {"0.41", "51", "29.76", "69", "90.24"},
+        {"0.54", "64", "47.44", "56", "72.56"},
+        {"0.55", "65", "47.00", "55", "73.00"},
+        {"0.56", "66", "48.40", "54", "71.60"},
+        {"0.66", "76", "62.40", "44", "57.60"},
+        {"0.67", "77", "62.15", "43", "57.85"},
+        {"0.68", "78", "63.60", "42", "56.40"},
+        {"0.84", "94", "86.80", "26", "33.20"},
+        {"0.85", "95", "80.00", "25", "40.00"},
+    };
+    for (const BandRow& row : bandRows) {
+        QTest::addRow("stop-l ratio %s", row.ratio)
+            << Page::StopLong << QStringList{row.longHigh, "10", "110", "100", "9"} << QString("LblStopTS=") + row.longShown << none;
+        QTest::addRow("stop-s ratio %s", row.ratio)
+            << Page::StopShort << QStringList{row.shortLow, "110", "10", "100", "111"} << QString("LblStopSTS=") + row.shortShown << none;
+    }
+
+    // Cent prices: the differences are exact only at extended precision, and
+    // the ratio then lands on the other side of a threshold than in doubles.
+    QTest::newRow("stop-l cents band 4") << Page::StopLong  << QStringList{"16.41", "10.01", "26.01", "100", "9.01"} << "LblStopTS=13.24" << none;
+    QTest::newRow("stop-l cents band 6") << Page::StopLong  << QStringList{"20.73", "10.01", "26.01", "100", "9.01"} << "LblStopTS=18.62" << none;
+    QTest::newRow("stop-s cents band 2") << Page::StopShort << QStringList{"8.67", "10.01", "3.31", "100", "11"} << "LblStopSTS=9.71" << none;
+    QTest::newRow("stop-s cents band 3") << Page::StopShort << QStringList{"7.84", "10.01", "3.81", "100", "11"} << "LblStopSTS=9.05" << none;
+
     QTest::newRow("stop-l 11.6 below 0.16") << Page::StopLong << QStringList{"11.6", "10", "20", "100", "9"} << "LblStopTS=9.00" << none;
     QTest::newRow("stop-l beyond target")   << Page::StopLong << QStringList{"25", "10", "20", "100", "9"} << "LblStopTS=30.00" << none;
     QTest::newRow("stop-s beyond target")   << Page::StopShort << QStringList{"5", "20", "10", "100", "21"} << "LblStopSTS=0.00" << none;
@@ -158,6 +213,9 @@ void TestPages::evaluate_data()
     QTest::newRow("stop-l size 0 band 3")   << Page::StopLong << QStringList{"12", "10", "20", "0", "9"} << "LblStopTS=9.60" << none;
     QTest::newRow("stop-l size 0 band 2")   << Page::StopLong << QStringList{"11.7", "10", "20", "0", "9"} << "" << divZero;
     QTest::newRow("stop-l target = entry")  << Page::StopLong << QStringList{"12", "10", "10", "100", "9"} << "" << divZero;
+    QTest::newRow("stop-l negative over 0") << Page::StopLong << QStringList{"8", "10", "10", "100", "9"} << "" << divZero;
+    QTest::newRow("stop-s negative over 0") << Page::StopShort << QStringList{"22", "20", "20", "100", "21"} << "" << divZero;
+    QTest::newRow("stop-s size 0 band 2")   << Page::StopShort << QStringList{"18.3", "20", "10", "0", "21"} << "" << divZero;
     QTest::newRow("stop-l all equal")       << Page::StopLong << QStringList{"10", "10", "10", "100", "9"} << "" << invalid;
     QTest::newRow("stop-s all zero")        << Page::StopShort << QStringList{"0", "0", "0", "0", "0"} << "" << invalid;
     QTest::newRow("stop-l ratio overflow")  << Page::StopLong << QStringList{"1E308", "0", "1E-308", "1", "1"} << "" << overflow;
@@ -194,8 +252,8 @@ void TestPages::stopBandThresholds_data()
     QTest::addColumn<double>("ratio");
     QTest::addColumn<int>("band");
 
-    // Each threshold's double lies below its extended value for 0.16, 0.2,
-    // 0.4, 0.55 and 0.67 (band above) and above it for 0.35 and 0.84.
+    // Each threshold's double lies above its extended value for 0.16, 0.2,
+    // 0.4, 0.55 and 0.67 (band above) and below it for 0.35 and 0.84.
     QTest::newRow("0.16") << 0.16 << 2;
     QTest::newRow("0.2")  << 0.2  << 3;
     QTest::newRow("0.35") << 0.35 << 3;
