@@ -2,6 +2,7 @@
 
 #include "app/startup.h"
 #include "app/startupmark.h"
+#include "ui/entriesfile.h"
 #include "ui/form.h"
 #include "ui/platform/application.h"
 #include "ui/platform/errorbox.h"
@@ -51,7 +52,7 @@ int main(int argc, char* argv[])
     }
 
     app.setErrorReporter(&errors);
-    qarn::Startup startup({errors, shell, ticks, observe});
+    qarn::Startup startup({errors, shell, ticks, observe, qarn::EntriesFile::defaultPath()});
     startup.showMainWindow();
     if (bench)
         new ShownMark(startup.mainWindow().windowHandle());
