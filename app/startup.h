@@ -37,7 +37,7 @@ struct StartupServices {
     Shell& shell;
     TickSource& ticks;
     std::function<void(StartupStage)> observe; // may be empty
-    QString entriesFile;                       // Remember Entries; none when empty
+    QString entriesFile = {};                  // Remember Entries; none when empty
 };
 
 class Startup
