@@ -3,8 +3,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryFile>
+
+#include <array>
+#include <cstdio>
 
 namespace qarn
 {
@@ -47,6 +52,55 @@ void loadGroup(const QSettings& settings, const char* group, const QStringList& 
         if (const auto text = plainText(settings, prefix + name, maxLength))
             into.insert(name, *text);
     }
+}
+
+using TextGroup = std::pair<const char*, const QHash<QString, QString>*>;
+
+std::array<TextGroup, 2> textGroups(const RememberedState& state)
+{
+    return {TextGroup{fieldsGroup, &state.fields}, TextGroup{resultsGroup, &state.results}};
+}
+
+bool write(const QString& path, const RememberedState& state)
+{
+    QSettings settings(path, QSettings::IniFormat);
+    // Through a temporary file and a rename, never in place.
+    settings.setAtomicSyncRequired(true);
+    settings.clear();
+    settings.setValue(QLatin1String(versionKey), QLatin1String(version));
+    if (state.page)
+        settings.setValue(QLatin1String(pageKey), QString::number(*state.page));
+    for (const auto& [group, texts] : textGroups(state)) {
+        settings.beginGroup(QLatin1String(group));
+        for (auto it = texts->cbegin(); it != texts->cend(); ++it)
+            settings.setValue(it.key(), it.value());
+        settings.endGroup();
+    }
+    settings.sync();
+    return settings.status() == QSettings::NoError;
+}
+
+// Whether the file at `path` reads back as exactly `state`.
+bool holds(const QString& path, const RememberedState& state)
+{
+    const QSettings settings(path, QSettings::IniFormat);
+    const auto is = [&](const QString& key, const QString& text) {
+        const QVariant value = settings.value(key);
+        return value.typeId() == QMetaType::QString && value.toString() == text;
+    };
+    qsizetype keys = 1;
+    bool same = is(QLatin1String(versionKey), QLatin1String(version));
+    if (state.page) {
+        ++keys;
+        same = same && is(QLatin1String(pageKey), QString::number(*state.page));
+    }
+    for (const auto& [group, texts] : textGroups(state)) {
+        const QString prefix = QLatin1String(group) + QLatin1Char('/');
+        for (auto it = texts->cbegin(); it != texts->cend() && same; ++it)
+            same = is(prefix + it.key(), it.value());
+        keys += texts->size();
+    }
+    return same && settings.status() == QSettings::NoError && settings.allKeys().size() == keys;
 }
 
 } // namespace
@@ -95,38 +149,32 @@ std::optional<QString> EntriesFile::save(const RememberedState& state) const
 {
     if (m_path.isEmpty())
         return QStringLiteral("no configuration folder");
-    const QFileInfo info(m_path);
-    if (!QDir().mkpath(info.absolutePath()))
+    if (!QDir().mkpath(QFileInfo(m_path).absolutePath()))
         return QStringLiteral("cannot create the folder");
-    // An oversized file is never ours; dropping it spares parsing it again.
-    if (info.isFile() && info.size() > maxFileSize)
-        QFile::remove(m_path);
 
-    std::optional<QSettings> settings(std::in_place, m_path, QSettings::IniFormat);
-    // QSettings leaves a file it cannot parse alone; ours replaces it. It
-    // parses lazily, so every section is looked at first.
-    (void)settings->allKeys();
-    if (settings->status() != QSettings::NoError) {
-        settings.reset();
-        QFile::remove(m_path);
-        settings.emplace(m_path, QSettings::IniFormat);
+    // Written beside the file under a name never used before (QSettings
+    // remembers every file it has seen for the rest of the process), read
+    // back under a second new name, and only then renamed over the file: on
+    // a full disk QSettings can report success for a file cut short.
+    QString written;
+    {
+        QTemporaryFile reserved(m_path + QStringLiteral(".XXXXXX"));
+        reserved.setAutoRemove(false);
+        if (!reserved.open())
+            return QStringLiteral("cannot write in the folder");
+        written = reserved.fileName();
     }
-    // Written through a temporary file and renamed, never in place.
-    settings->setAtomicSyncRequired(true);
-    settings->clear();
-    settings->setValue(QLatin1String(versionKey), QLatin1String(version));
-    if (state.page)
-        settings->setValue(QLatin1String(pageKey), QString::number(*state.page));
-    for (auto [group, texts] :
-         {std::pair{fieldsGroup, &state.fields}, std::pair{resultsGroup, &state.results}}) {
-        settings->beginGroup(QLatin1String(group));
-        for (auto it = texts->cbegin(); it != texts->cend(); ++it)
-            settings->setValue(it.key(), it.value());
-        settings->endGroup();
-    }
-    settings->sync();
-    if (settings->status() != QSettings::NoError)
+    const QString readBack = written + QStringLiteral(".check");
+    const auto leftovers = qScopeGuard([&] {
+        QFile::remove(written);
+        QFile::remove(readBack);
+    });
+
+    if (!write(written, state) || !QFile::rename(written, readBack) || !holds(readBack, state))
         return QStringLiteral("cannot write the file");
+    if (std::rename(QFile::encodeName(readBack).constData(),
+                    QFile::encodeName(m_path).constData()) != 0)
+        return QStringLiteral("cannot replace the file");
     return std::nullopt;
 }
 

@@ -50,9 +50,9 @@ public:
     // too long, out of range or of another version is left out.
     [[nodiscard]] RememberedState load(const RememberedNames& names) const;
 
-    // Replaces the file as a whole (written beside it, then renamed over it),
-    // so a crash or a full disk leaves the previous file intact. Returns the
-    // reason on failure.
+    // Replaces the file as a whole: written beside it, read back, then
+    // renamed over it, so a crash or a full disk leaves the previous file
+    // intact. Returns the reason on failure.
     [[nodiscard]] std::optional<QString> save(const RememberedState& state) const;
 
     // Deletes the file, and the program's folder if that is left empty.

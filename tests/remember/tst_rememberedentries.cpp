@@ -441,14 +441,15 @@ void TestRememberedEntries::fullDiskKeepsThePreviousFile()
     const QByteArray before = readFile(entriesPath());
     QVERIFY(!before.isEmpty());
 
-    // The disk fills up during the next save: no file may grow past 100 bytes.
+    // The disk fills up during the next save: no file may grow past 1000
+    // bytes, room for QSettings' lock file but not for the entries.
     rlimit original{};
     QCOMPARE(getrlimit(RLIMIT_FSIZE, &original), 0);
     const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
     Run run;
     run.child<QLineEdit>("PlanA")->setText("123");
     rlimit small = original;
-    small.rlim_cur = 100;
+    small.rlim_cur = 1000;
     QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Remember Entries: .+$"));
     run.window().close();
