@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
-#include <QValidator>
 
 #include "calc/pages.h"
 #include "ui/controls.h"
@@ -121,43 +120,22 @@ void RememberedEntries::restore()
 
     const RememberedState state = m_file.load(names);
     for (QLineEdit* edit : m_fields) {
+        // The edit box applies its own rules (length, capitals) as to typing.
         const auto it = state.fields.constFind(edit->objectName());
-        if (it == state.fields.cend() || it->size() > edit->maxLength())
-            continue;
-        // A field takes only what it would take from the keyboard.
-        QString text = *it;
-        int pos = 0;
-        if (edit->validator() && edit->validator()->validate(text, pos) == QValidator::Invalid)
-            continue;
-        edit->setText(text);
+        if (it != state.fields.cend())
+            edit->setText(*it);
     }
     for (QLabel* label : m_results) {
         const auto it = state.results.constFind(label->objectName());
         if (it != state.results.cend() && showableResult(*it))
             setFittedText(label, *it);
     }
+    // The page control takes the focus along to the new page's first field.
     if (state.page)
-        showPage(*state.page);
+        m_pages->setCurrentIndex(*state.page);
     // As at any first showing, typing in the focused field replaces its text.
     if (auto* edit = qobject_cast<QLineEdit*>(m_window->focusWidget()))
         edit->selectAll();
-}
-
-void RememberedEntries::showPage(int index)
-{
-    m_pages->setCurrentIndex(index);
-    QWidget* page = m_pages->widget(index);
-    QWidget* focus = m_window->focusWidget();
-    if (focus && page->isAncestorOf(focus))
-        return;
-    // The first focus goes to the page's first tab stop in the window's order.
-    for (QWidget* w = m_window->nextInFocusChain(); w != m_window; w = w->nextInFocusChain()) {
-        const bool tabStop = (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus;
-        if (tabStop && page->isAncestorOf(w) && w->isEnabled()) {
-            w->setFocus(Qt::OtherFocusReason);
-            return;
-        }
-    }
 }
 
 } // namespace qarn

@@ -35,7 +35,6 @@ private:
     void save();
     void restore();
     [[nodiscard]] RememberedState current() const;
-    void showPage(int index);
 
     EntriesFile m_file;
     QWidget* m_window;
