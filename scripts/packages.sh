@@ -10,6 +10,7 @@ QARN_BUILD_PACKAGES=(
 QARN_TEST_PACKAGES=(
     xvfb xauth x11-utils xdotool imagemagick
     cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils
+    openbox strace
 )
 
 qarn_ensure_packages() {
