@@ -27,8 +27,8 @@ constexpr char pageKey[] = "Page";
 constexpr char fieldsGroup[] = "Fields";
 constexpr char resultsGroup[] = "Results";
 
-// Every edit box at its longest, escaped, fits well below this; anything
-// larger was not written by us and is not parsed at all.
+// Far above any trader's entries; a larger file is not parsed at all, so a
+// huge or hostile file cannot hold up the start.
 constexpr qint64 maxFileSize = 4 * 1024 * 1024;
 
 std::optional<QString> plainText(const QSettings& settings, const QString& key, qsizetype maxLength)
