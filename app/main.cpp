@@ -6,6 +6,7 @@
 #include "app/programoptions.h"
 #include "app/startup.h"
 #include "app/startupmark.h"
+#include "ui/entriesfile.h"
 #include "ui/form.h"
 #include "ui/platform/application.h"
 #include "ui/platform/errorbox.h"
@@ -61,7 +62,7 @@ int main(int argc, char* argv[])
     }
 
     app.setErrorReporter(&errors);
-    qarn::Startup startup({errors, shell, ticks, observe});
+    qarn::Startup startup({errors, shell, ticks, observe, qarn::EntriesFile::defaultPath()});
     errors.setOwner(&startup.mainWindow());
     startup.showMainWindow();
     if (bench)

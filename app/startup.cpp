@@ -5,6 +5,7 @@
 #include "app/startuppause.h"
 #include "ui/about.h"
 #include "ui/form.h"
+#include "ui/rememberedentries.h"
 #include "ui/splashunit.h"
 
 namespace qarn
@@ -23,6 +24,9 @@ Startup::Startup(const StartupServices& services) : m_services(services)
 
     m_mainWindow = std::make_unique<TQarnCalcMain>(
         MainWindowServices{m_services.errors, m_services.shell, [this] { FormCreate(); }});
+    // Kept entries come back before the window first shows; with the item
+    // unchecked this only asks whether the file exists.
+    new RememberedEntries(m_mainWindow.get(), EntriesFile(m_services.entriesFile));
 
     // Parented to the main window so that it is modal over it and stays above
     // it; it lives as long as the main window does.

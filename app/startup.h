@@ -7,6 +7,8 @@
 // window on "Plan" with the focus in PlanA. The three windows live until the
 // Startup object goes, after the loop has ended.
 
+#include <QString>
+
 #include <functional>
 #include <memory>
 
@@ -35,6 +37,7 @@ struct StartupServices {
     Shell& shell;
     TickSource& ticks;
     std::function<void(StartupStage)> observe; // may be empty
+    QString entriesFile = {};                  // Remember Entries; none when empty
 };
 
 class Startup

@@ -13,7 +13,7 @@ QARN_TEST_PACKAGES=(
     xvfb xauth x11-utils xdotool imagemagick
     cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils
     dbus-daemon at-spi2-core python3-pyatspi
-    openbox
+    openbox strace
 )
 
 qarn_ensure_packages() {

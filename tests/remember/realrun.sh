@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# Remember Entries in the real program, one process after another, driven from
+# the keyboard on a virtual display with a window manager: check the item and
+# type, exit; a second start must show the text (its exit saves it again);
+# unchecking deletes the file; and an unchecked run touches nothing in the
+# configuration folder but one look at whether the file exists.
+#   tests/remember/realrun.sh QARNCALC [SCREENSHOT.png]
+#   (needs xvfb, openbox, xdotool, imagemagick, strace)
+set -euo pipefail
+program=$(realpath "$1")
+shot=${2:-}
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A display of our own: the server picks a free number.
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
+pids+=($!)
+exec 3>&-
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=:$(cat "$work/display")
+HOME=$work openbox --sm-disable >/dev/null 2>&1 &
+pids+=($!)
+
+config=$work/config
+mkdir -p "$config"
+file=$config/qarncalc/entries.ini
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# Starts the program (optionally under a wrapper), waits for its window and
+# gives it the focus.
+start() {
+    XDG_CONFIG_HOME=$config "$@" "$program" >"$work/out" 2>&1 &
+    app=$!
+    pids+=($app)
+    window=""
+    for _ in $(seq 100); do
+        window=$(xdotool search --onlyvisible --name '^Selvo Qarn Stock Market Calculator$' 2>/dev/null | head -1) || true
+        [ -n "$window" ] && break
+        sleep 0.1
+    done
+    [ -n "$window" ] || fail "the main window did not come up"
+    xdotool windowactivate --sync "$window"
+    sleep 0.5
+}
+# File, Exit from the keyboard, then wait for the program to end.
+quit() {
+    xdotool key --delay 200 alt+f e
+    wait "$app" || fail "the program ended with status $?"
+}
+modeItem() { xdotool key --delay 300 alt+m r; sleep 0.3; }
+
+# 1. Check the item, type into the first field, exit.
+start
+if [ -n "$shot" ]; then
+    xdotool key alt+m
+    sleep 0.5
+    # The window in its frame, read from the screen so that the open menu,
+    # a window of its own, is in the picture.
+    import -window "$window" -frame -screen "$shot"
+    xdotool key Escape Escape
+    sleep 0.3
+fi
+modeItem
+[ -f "$file" ] || fail "checking the item wrote no file"
+xdotool key ctrl+a type --delay 30 123.5
+quit
+grep -qx 'PlanA=123.5' "$file" || fail "the typed text was not kept: $(cat "$file")"
+
+# 2. A new process shows it again: its own exit writes back what it shows.
+start
+quit
+grep -qx 'PlanA=123.5' "$file" || fail "the second start lost the text: $(cat "$file")"
+grep -qx 'Version=1' "$file" || fail "no version in $(cat "$file")"
+
+# 3. Unchecking deletes the file and the program's folder.
+start
+modeItem
+[ ! -e "$file" ] || fail "unchecking left the file"
+quit
+[ ! -e "$config/qarncalc" ] || fail "the program's folder was left behind"
+
+# 4. Unchecked, the program makes one look in its folder and no more.
+start strace -f -qq -e trace=%file -o "$work/trace"
+xdotool type --delay 30 77
+quit
+touched=$(grep -F "$config/qarncalc" "$work/trace" || true)
+lines=$(printf '%s\n' "$touched" | grep -c . || true)
+[ "$lines" -eq 1 ] && printf '%s\n' "$touched" | grep -Eq '(stat|access)[a-z0-9]*\(.*entries\.ini' ||
+    fail "unchecked, the program touched its folder: $touched"
+[ ! -e "$config/qarncalc" ] || fail "unchecked, the program created its folder"
+
+echo "Remember Entries: real runs pass"

@@ -1,0 +1,491 @@
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <memory>
+
+#include <sys/inotify.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include "app/startup.h"
+#include "calc/pages.h"
+#include "tests/support/recordingreporter.h"
+#include "tests/support/recordingshell.h"
+#include "tests/support/scriptedticks.h"
+#include "ui/entriesfile.h"
+#include "ui/form.h"
+#include "ui/platform/ticks.h"
+
+namespace
+{
+
+// One run of the program up to its event loop, as main() makes it, with the
+// configuration folder pointed at the test's own.
+class Run
+{
+public:
+    Run() : m_startup({m_errors, m_shell, m_ticks, {}, qarn::EntriesFile::defaultPath()}) {}
+    ~Run() { window().close(); }
+
+    TQarnCalcMain& window() const { return m_startup.mainWindow(); }
+    QAction* item() const { return child<QAction>("RememberEntries1"); }
+    QTabWidget* pages() const { return child<QTabWidget>("PageControl1"); }
+    template <typename T> T* child(const QString& name) const
+    {
+        T* found = window().findChild<T*>(name);
+        if (!found)
+            qFatal("no control %s", qPrintable(name));
+        return found;
+    }
+    QStringList errors() const { return m_errors.messages; }
+
+private:
+    qarn::RecordingReporter m_errors;
+    qarn::RecordingShell m_shell;
+    qarn::ScriptedTicks m_ticks{0, 1000}; // the pause passes in three sleeps
+    qarn::Startup m_startup;
+};
+
+// Everything the feature keeps, as "name=text" lines, and the page shown.
+struct Entries {
+    QStringList texts;
+    int page = -1;
+    bool operator==(const Entries&) const = default;
+};
+
+QStringList resultNames()
+{
+    QStringList names;
+    for (const qarn::PageInfo& info : qarn::allPages()) {
+        for (const std::string_view name : info.labels)
+            names << QString::fromUtf8(name.data(), qsizetype(name.size()));
+    }
+    return names;
+}
+
+Entries entriesOf(const Run& run)
+{
+    Entries entries;
+    QList<QLineEdit*> edits = run.pages()->findChildren<QLineEdit*>();
+    std::sort(edits.begin(), edits.end(),
+              [](auto* a, auto* b) { return a->objectName() < b->objectName(); });
+    for (const QLineEdit* edit : edits)
+        entries.texts << edit->objectName() + "=" + edit->text();
+    for (const QString& name : resultNames())
+        entries.texts << name + "=" + run.child<QLabel>(name)->text();
+    entries.page = run.pages()->currentIndex();
+    return entries;
+}
+
+// Texts the INI format has to escape or quote, and a long one.
+const QStringList awkwardTexts{
+    "1,5",    "\"Q\"", "@X",  "A=B;C#D", "\\N\\T", "  7 ",
+    "ÄÖ€ 株", "",      "[G]", "%U",      "X\tY",   "'",
+    "0",      "-1E+9", ",",   "@@",      "Ω",      QString(1000, QLatin1Char('9'))};
+
+QString configDir()
+{
+    return qEnvironmentVariable("XDG_CONFIG_HOME");
+}
+
+QString entriesPath()
+{
+    return configDir() + "/qarncalc/entries.ini";
+}
+
+void writeFile(const QString& path, const QByteArray& content)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(content), content.size());
+}
+
+// QSettings keeps what it has read or failed to write for the rest of the
+// process; a real next start is a new process. Reaching the configuration
+// folder by a new name makes it read the disk afresh.
+void startAsNewProcess()
+{
+    static int starts = 0;
+    const QString real = QFileInfo(configDir()).canonicalFilePath();
+    const QString again = QStringLiteral("%1/start%2").arg(real).arg(++starts);
+    QVERIFY(QFile::link(real, again));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(again));
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// What happens in a folder, as the kernel reports it: reads included.
+class FolderWatch
+{
+public:
+    explicit FolderWatch(const QStringList& folders) : m_fd(inotify_init1(IN_NONBLOCK))
+    {
+        for (const QString& folder : folders)
+            inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), IN_ALL_EVENTS);
+    }
+    ~FolderWatch() { ::close(m_fd); }
+    FolderWatch(const FolderWatch&) = delete;
+    FolderWatch& operator=(const FolderWatch&) = delete;
+
+    QStringList events() const
+    {
+        QStringList seen;
+        alignas(inotify_event) char buffer[4096];
+        ssize_t n;
+        while ((n = ::read(m_fd, buffer, sizeof buffer)) > 0) {
+            for (char* p = buffer; p < buffer + n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(p);
+                seen << QStringLiteral("%1 0x%2")
+                            .arg(event->len ? QString::fromLocal8Bit(event->name) : "(folder)")
+                            .arg(event->mask, 0, 16);
+                p += sizeof(inotify_event) + event->len;
+            }
+        }
+        return seen;
+    }
+
+private:
+    int m_fd;
+};
+
+// Fills every page through its fields and "Calculate" button, so the results
+// are real, then puts an awkward text in every edit box.
+void fillAllPages(Run& run)
+{
+    for (const qarn::PageInfo& info : qarn::allPages()) {
+        const int page = int(info.page);
+        run.pages()->setCurrentIndex(page);
+        for (std::size_t i = 0; i < info.fields.size(); ++i) {
+            const QString name = QString::fromUtf8(info.fields[i].data(), info.fields[i].size());
+            run.child<QLineEdit>(name)->setText(QString::number(100 - 7 * int(i)));
+        }
+        run.child<QPushButton>(QStringLiteral("Button%1").arg(page + 1))->click();
+    }
+    int i = 0;
+    for (QLineEdit* edit : run.pages()->findChildren<QLineEdit*>())
+        edit->setText(awkwardTexts[i++ % awkwardTexts.size()]);
+}
+
+} // namespace
+
+class TestRememberedEntries : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void offByDefaultAtTheEndOfModeMenu();
+    void roundTripOverAllPages_data();
+    void roundTripOverAllPages();
+    void uncheckingDeletes();
+    void badFilesStartWithDesignValues_data();
+    void badFilesStartWithDesignValues();
+    void unwritableFolderLosesOnlyTheSaving_data();
+    void unwritableFolderLosesOnlyTheSaving();
+    void fullDiskKeepsThePreviousFile();
+    void nothingTouchedWhileUnchecked();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_config;
+    Entries m_design;
+};
+
+void TestRememberedEntries::init()
+{
+    m_config = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_config->isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config->path()));
+    const Run run;
+    m_design = entriesOf(run);
+}
+
+void TestRememberedEntries::cleanup()
+{
+    // A read-only folder left by a failed row must not keep the directory.
+    QFile::setPermissions(configDir() + "/qarncalc",
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    m_config.reset();
+}
+
+void TestRememberedEntries::offByDefaultAtTheEndOfModeMenu()
+{
+    const Run run;
+    const QList<QAction*> mode = run.child<QMenu>("Mode1")->actions();
+    QCOMPARE(mode.size(), 2);
+    QCOMPARE(mode.first()->objectName(), "StayOnTop1");
+    QCOMPARE(mode.last(), run.item());
+    QCOMPARE(run.item()->text(), "&Remember Entries");
+    QVERIFY(run.item()->isCheckable());
+    QVERIFY(!run.item()->isChecked());
+    QCOMPARE(run.pages()->currentIndex(), 0);
+}
+
+void TestRememberedEntries::roundTripOverAllPages_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("firstTabStop");
+
+    const QStringList firstTabStops{"PlanA",    "SizeA",     "PTULongB", "PTUShortB",
+                                    "PTDLongB", "PTDShortB", "StopHSE",  "StopSLSE"};
+    for (int page = 0; page < qarn::pageCount; ++page)
+        QTest::addRow("page %d", page) << page << firstTabStops[page];
+}
+
+void TestRememberedEntries::roundTripOverAllPages()
+{
+    QFETCH(int, page);
+    QFETCH(QString, firstTabStop);
+
+    Entries saved;
+    {
+        Run run;
+        run.item()->trigger();
+        fillAllPages(run);
+        run.pages()->setCurrentIndex(page);
+        saved = entriesOf(run);
+    }
+    QVERIFY(QFileInfo(entriesPath()).isFile());
+    startAsNewProcess();
+    // Every page really calculated: results are kept, not just blanks.
+    for (const qarn::PageInfo& info : qarn::allPages())
+        QVERIFY(!saved.texts.contains(QString::fromUtf8(info.labels[0].data()) + "="));
+
+    Run next;
+    // Back before the window first shows, with the focus on the page shown.
+    QVERIFY(!next.window().isVisible());
+    QVERIFY(next.item()->isChecked());
+    QCOMPARE(entriesOf(next), saved);
+    QCOMPARE(next.window().focusWidget()->objectName(), firstTabStop);
+    if (auto* edit = qobject_cast<QLineEdit*>(next.window().focusWidget()))
+        QCOMPARE(edit->selectedText(), edit->text());
+    QVERIFY(next.errors().isEmpty());
+}
+
+void TestRememberedEntries::uncheckingDeletes()
+{
+    {
+        Run run;
+        run.item()->trigger();
+        // Checking keeps the entries at once, before any close.
+        QVERIFY(QFileInfo(entriesPath()).isFile());
+        fillAllPages(run);
+        run.item()->trigger();
+        QVERIFY(!QFileInfo::exists(entriesPath()));
+        QVERIFY(!QFileInfo::exists(configDir() + "/qarncalc"));
+    }
+    QVERIFY(!QFileInfo::exists(entriesPath()));
+    const Run next;
+    QVERIFY(!next.item()->isChecked());
+    QCOMPARE(entriesOf(next), m_design);
+}
+
+void TestRememberedEntries::badFilesStartWithDesignValues_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("checked");
+    QTest::addColumn<QStringList>("restored"); // "name=text" that differ from design
+
+    const QByteArray head = "[General]\nVersion=1\n";
+    QTest::newRow("missing") << QByteArray() << false << QStringList();
+    QTest::newRow("empty") << QByteArray("") << true << QStringList();
+    static constexpr char corrupt[] = "\xff\xfe[[[=\n==\n[Fields\nPlanA\n\0\0=\x01\n"
+                                      "[Results]]\nP1=\"open\\";
+    QTest::newRow("corrupt syntax")
+        << QByteArray(corrupt, sizeof corrupt - 1) << true << QStringList();
+    QTest::newRow("wrong types") << head + "Page=@Variant(\\0\\0\\0\\x2\\0\\0\\0\\x3)\n"
+                                           "[Fields]\nPlanA=@ByteArray(12)\nPlanB=1, 2\n"
+                                           "PlanC=@Rect(1 2 3 4)\n[Results]\nP1=@Size(1 2)\n"
+                                 << true << QStringList();
+    QTest::newRow("10 MB text") << head + "[Fields]\nPlanA=" + QByteArray(10 << 20, '7') << true
+                                << QStringList();
+    QTest::newRow("text longer than a field takes")
+        << head + "[Fields]\nPlanA=" + QByteArray(40000, '7') << true << QStringList();
+    QTest::newRow("markup in a result") << head + "[Results]\nP1=\"<img src=/etc/passwd>\"\n"
+                                        << true << QStringList();
+    QTest::newRow("control character in a result") << head + "[Results]\nP1=1\\n2\n"
+                                                   << true << QStringList();
+    QTest::newRow("unknown keys") << head + "Colour=red\n[Fields]\nPlanZ=1\n[Other]\nPlanA=3\n"
+                                  << true << QStringList();
+    QTest::newRow("another version")
+        << QByteArray("[General]\nVersion=2\nPage=3\n[Fields]\nPlanA=5\n") << true << QStringList();
+    QTest::newRow("no version") << QByteArray("[General]\nPage=3\n[Fields]\nPlanA=5\n") << true
+                                << QStringList();
+
+    QTest::newRow("page too high") << head + "Page=8\n" << true << QStringList();
+    QTest::newRow("page negative") << head + "Page=-1\n" << true << QStringList();
+    QTest::newRow("page huge") << head + "Page=99999999999999999999\n" << true << QStringList();
+    QTest::newRow("page in hex") << head + "Page=0x3\n" << true << QStringList();
+    QTest::newRow("page as text") << head + "Page=Size\n" << true << QStringList();
+
+    // What can be used is, beside what cannot.
+    QTest::newRow("partly good")
+        << head + "Page=1\n[Fields]\nPlanA=5\nPlanB=@ByteArray(6)\nEdit1=abc\n[Results]\nP2=9.50\n"
+        << true << QStringList{"PlanA=5", "Edit1=ABC", "P2=9.50", "page=1"};
+}
+
+void TestRememberedEntries::badFilesStartWithDesignValues()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, checked);
+    QFETCH(QStringList, restored);
+
+    if (checked)
+        writeFile(entriesPath(), content);
+
+    Entries expected = m_design;
+    for (const QString& line : restored) {
+        const QString name = line.section('=', 0, 0);
+        if (name == "page") {
+            expected.page = line.section('=', 1).toInt();
+            continue;
+        }
+        const auto at = std::find_if(expected.texts.begin(), expected.texts.end(),
+                                     [&](const QString& t) { return t.startsWith(name + "="); });
+        QVERIFY(at != expected.texts.end());
+        *at = line;
+    }
+
+    QTest::failOnWarning(QRegularExpression("Remember Entries"));
+    {
+        Run run;
+        QCOMPARE(run.item()->isChecked(), checked);
+        QCOMPARE(entriesOf(run), expected);
+        QVERIFY(run.errors().isEmpty());
+        run.child<QLineEdit>("SizeE")->setText("42");
+    }
+    // Closing replaced whatever was there by a file of our own.
+    if (checked) {
+        startAsNewProcess();
+        const Run next;
+        const auto sizeE = std::find_if(expected.texts.begin(), expected.texts.end(),
+                                        [](const QString& t) { return t.startsWith("SizeE="); });
+        *sizeE = "SizeE=42";
+        QCOMPARE(entriesOf(next), expected);
+    }
+}
+
+void TestRememberedEntries::unwritableFolderLosesOnlyTheSaving_data()
+{
+    QTest::addColumn<bool>("folderIsAFile");
+
+    // A file where the program's folder should be stops everyone, root too.
+    QTest::newRow("folder is a file") << true;
+    QTest::newRow("read-only folder") << false;
+}
+
+void TestRememberedEntries::unwritableFolderLosesOnlyTheSaving()
+{
+    QFETCH(bool, folderIsAFile);
+
+    const QString folder = configDir() + "/qarncalc";
+    if (folderIsAFile) {
+        writeFile(folder, "not a folder");
+    } else {
+        if (geteuid() == 0)
+            QSKIP("permissions do not stop root");
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    }
+    {
+        Run run;
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("^Remember Entries: .*/qarncalc/entries.ini: .+$"));
+        // One line a run: closing fails again, quietly.
+        QTest::failOnWarning(QRegularExpression("Remember Entries"));
+        run.item()->trigger();
+        QVERIFY(run.item()->isChecked());
+        // The window works on as before.
+        fillAllPages(run);
+        QVERIFY(run.errors().isEmpty());
+    }
+    QVERIFY(!QFileInfo::exists(entriesPath()));
+    if (folderIsAFile)
+        QCOMPARE(readFile(folder), QByteArray("not a folder"));
+}
+
+void TestRememberedEntries::fullDiskKeepsThePreviousFile()
+{
+    Entries kept;
+    {
+        Run run;
+        run.item()->trigger();
+        fillAllPages(run);
+        kept = entriesOf(run);
+    }
+    const QByteArray before = readFile(entriesPath());
+    QVERIFY(!before.isEmpty());
+
+    // The disk fills up during the next save: no file may grow past 1000
+    // bytes, room for QSettings' lock file but not for the entries.
+    rlimit original{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &original), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    Run run;
+    run.child<QLineEdit>("PlanA")->setText("123");
+    rlimit small = original;
+    small.rlim_cur = 1000;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Remember Entries: .+$"));
+    run.window().close();
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &original), 0);
+    std::signal(SIGXFSZ, previousHandler);
+
+    // The previous file stands as it was, alone, and the next start reads it.
+    QCOMPARE(readFile(entriesPath()), before);
+    QCOMPARE(QDir(configDir() + "/qarncalc").entryList(QDir::Files | QDir::Hidden),
+             QStringList{"entries.ini"});
+    startAsNewProcess();
+    const Run next;
+    QCOMPARE(entriesOf(next), kept);
+
+    // A save that succeeds replaces the file by renaming a new one over it:
+    // the hard link still holds the old contents.
+    const QString hard = configDir() + "/hard.ini";
+    QFile::remove(hard);
+    QCOMPARE(::link(QFile::encodeName(entriesPath()), QFile::encodeName(hard)), 0);
+    next.child<QLineEdit>("PlanA")->setText("456");
+    next.window().close();
+    QCOMPARE(readFile(hard), before);
+    QVERIFY(readFile(entriesPath()).contains("PlanA=456"));
+}
+
+void TestRememberedEntries::nothingTouchedWhileUnchecked()
+{
+    // The program's folder exists with a stranger's file in it, as after a
+    // user has unchecked the item and something else wrote there.
+    writeFile(configDir() + "/qarncalc/other.ini", "[General]\nVersion=1\n");
+    const FolderWatch watch({configDir(), configDir() + "/qarncalc"});
+    {
+        Run run;
+        fillAllPages(run);
+        run.pages()->setCurrentIndex(3);
+        run.child<QAction>("StayOnTop1")->trigger();
+    }
+    const Run next;
+    QCOMPARE(entriesOf(next), m_design);
+    QCOMPARE(watch.events(), QStringList());
+
+    // The watch does see the program's own saving.
+    next.item()->trigger();
+    QVERIFY(!watch.events().isEmpty());
+}
+
+QTEST_MAIN(TestRememberedEntries)
+#include "tst_rememberedentries.moc"
