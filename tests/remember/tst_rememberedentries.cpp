@@ -315,8 +315,10 @@ void TestRememberedEntries::badFilesStartWithDesignValues_data()
                                  << true << QStringList();
     QTest::newRow("10 MB text") << head + "[Fields]\nPlanA=" + QByteArray(10 << 20, '7') << true
                                 << QStringList();
-    QTest::newRow("text longer than a field takes")
-        << head + "[Fields]\nPlanA=" + QByteArray(40000, '7') << true << QStringList();
+    // Fields hold long pastes whole, so a long text comes back whole too.
+    QTest::newRow("text longer than a default edit box takes")
+        << head + "[Fields]\nPlanA=" + QByteArray(40000, '7') << true
+        << QStringList{"PlanA=" + QString(40000, u'7')};
     QTest::newRow("markup in a result") << head + "[Results]\nP1=\"<img src=/etc/passwd>\"\n"
                                         << true << QStringList();
     QTest::newRow("control character in a result") << head + "[Results]\nP1=1\\n2\n"
