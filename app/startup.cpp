@@ -4,6 +4,7 @@
 
 #include "ui/about.h"
 #include "ui/form.h"
+#include "ui/platform/printing.h"
 #include "ui/splashunit.h"
 #include "ui/startuppause.h"
 
@@ -21,8 +22,10 @@ Startup::Startup(const StartupServices& services) : m_services(services)
     // window's caption must stay its own.
     QCoreApplication::setApplicationName(QString::fromLatin1(applicationTitle));
 
-    m_mainWindow = std::make_unique<TQarnCalcMain>(
-        MainWindowServices{m_services.errors, m_services.shell, [this] { FormCreate(); }});
+    // Printing loads its module only when first used.
+    m_printer = makeSystemPrinter();
+    m_mainWindow = std::make_unique<TQarnCalcMain>(MainWindowServices{
+        m_services.errors, m_services.shell, *m_printer, [this] { FormCreate(); }});
 
     // Parented to the main window so that it is modal over it and stays above
     // it; it lives as long as the main window does.

@@ -13,6 +13,7 @@
 
 #include <memory>
 
+#include "tests/support/recordingpageprinter.h"
 #include "tests/ui/recorders.h"
 #include "ui/form.h"
 
@@ -69,6 +70,7 @@ private:
 
     std::unique_ptr<RecordingReporter> m_errors;
     std::unique_ptr<RecordingShell> m_shell;
+    RecordingPagePrinter m_printer;
     std::unique_ptr<TQarnCalcMain> m_window;
 };
 
@@ -112,7 +114,8 @@ void TestMainWindow::init()
 {
     m_errors = std::make_unique<RecordingReporter>();
     m_shell = std::make_unique<RecordingShell>();
-    m_window = std::make_unique<TQarnCalcMain>(qarn::MainWindowServices{*m_errors, *m_shell, {}});
+    m_window = std::make_unique<TQarnCalcMain>(
+        qarn::MainWindowServices{*m_errors, *m_shell, m_printer, {}});
     m_window->show();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
 }
@@ -606,7 +609,7 @@ void TestMainWindow::disclaimerWithoutLicenceShowsNothing()
     const QString home = QDir::currentPath();
     QVERIFY(QDir::setCurrent(empty.path()));
     qarn::DesktopShell shell;
-    TQarnCalcMain window({*m_errors, shell, {}});
+    TQarnCalcMain window({*m_errors, shell, m_printer, {}});
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     const QWidgetList before = QApplication::topLevelWidgets();

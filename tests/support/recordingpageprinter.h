@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QList>
+
+#include <functional>
+
+#include "ui/platform/printing.h"
+
+// Keeps every page it is given and answers with a scripted failure; window
+// tests read what would have gone on paper. duringPrint, when set, runs while
+// the page is being "handed over".
+class RecordingPagePrinter final : public qarn::PagePrinter
+{
+public:
+    [[nodiscard]] std::optional<QString> printPage(const qarn::PageImage& page) override
+    {
+        pages.append(page);
+        if (duringPrint)
+            duringPrint();
+        return failure;
+    }
+
+    QList<qarn::PageImage> pages;
+    std::optional<QString> failure;
+    std::function<void()> duringPrint;
+};
