@@ -4,6 +4,7 @@
 QARN_BUILD_PACKAGES=(
     build-essential cmake ninja-build
     qt6-base-dev qt6-base-dev-tools libgl-dev libcups2-dev
+    pkg-config libxcb1-dev libxcb-damage0-dev
     fonts-liberation
 )
 # What the tests add: a virtual display, screenshots, typing, the print server.
