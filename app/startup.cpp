@@ -6,6 +6,7 @@
 #include "ui/about.h"
 #include "ui/form.h"
 #include "ui/rememberedentries.h"
+#include "ui/platform/printing.h"
 #include "ui/splashunit.h"
 
 namespace qarn
@@ -22,8 +23,10 @@ Startup::Startup(const StartupServices& services) : m_services(services)
     // window's caption must stay its own.
     QCoreApplication::setApplicationName(QString::fromLatin1(applicationTitle));
 
-    m_mainWindow = std::make_unique<TQarnCalcMain>(
-        MainWindowServices{m_services.errors, m_services.shell, [this] { FormCreate(); }});
+    // Printing loads its module only when first used.
+    m_printer = makeSystemPrinter();
+    m_mainWindow = std::make_unique<TQarnCalcMain>(MainWindowServices{
+        m_services.errors, m_services.shell, *m_printer, [this] { FormCreate(); }});
     // Kept entries come back before the window first shows; with the item
     // unchecked this only asks whether the file exists.
     new RememberedEntries(m_mainWindow.get(), EntriesFile(m_services.entriesFile));

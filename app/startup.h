@@ -20,6 +20,7 @@ namespace qarn
 {
 
 class ErrorReporter;
+class PagePrinter;
 class Shell;
 class TickSource;
 
@@ -62,6 +63,7 @@ private:
     void observe(StartupStage stage) const;
 
     StartupServices m_services;
+    std::unique_ptr<PagePrinter> m_printer;
     std::unique_ptr<TSplash> m_splash;
     std::unique_ptr<TQarnCalcMain> m_mainWindow;
     TAboutBox* m_aboutBox = nullptr; // owned by the main window

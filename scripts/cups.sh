@@ -7,7 +7,6 @@
 # Source it and call the functions, or run it:
 #   scripts/cups.sh start DIR [--no-default]   start a server in DIR (created)
 #   scripts/cups.sh stop DIR                   stop it and remove what it added
-#   scripts/cups.sh env DIR                    print the CUPS_SERVER line
 #
 # Clients reach the server through CUPS_SERVER=DIR/cups.sock. The PDFs land
 # in DIR/out, each name ending in job_<id>.pdf; DIR/log holds the logs.
@@ -160,9 +159,8 @@ if [ "${BASH_SOURCE[0]}" = "$0" ]; then
     case "${1:-}" in
     start) qarn_cups_start "$2" "${3:-}" ;;
     stop) qarn_cups_stop "$2" ;;
-    env) echo "CUPS_SERVER=$(qarn_cups_socket "$(cd "$2" && pwd -P)")" ;;
     *)
-        echo "usage: $0 start|stop|env DIR [--no-default]" >&2
+        echo "usage: $0 start|stop DIR [--no-default]" >&2
         exit 2
         ;;
     esac

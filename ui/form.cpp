@@ -8,6 +8,7 @@
 
 #include "ui/controls.h"
 #include "ui/pageaids.h"
+#include "ui/paperpicture.h"
 #include "ui/platform/errorbox.h"
 #include "ui/platform/links.h"
 #include "ui/platform/printing.h"
@@ -33,10 +34,7 @@ std::size_t indexOf(qarn::Page page)
 
 TQarnCalcMain::TQarnCalcMain(const qarn::MainWindowServices& services, QWidget* parent)
     : QMainWindow(parent), ui(std::make_unique<Ui::TQarnCalcMain>()), m_errors(services.errors),
-      m_shell(services.shell),
-      m_systemPrinter(services.printer ? nullptr : qarn::makeSystemPrinter()),
-      m_printer(services.printer ? services.printer : m_systemPrinter.get()),
-      m_formCreate(services.formCreate),
+      m_shell(services.shell), m_printer(services.printer), m_formCreate(services.formCreate),
       m_decimalSeparator(QLocale().decimalPoint().toUtf8().toStdString())
 {
     // The pictures live in a static library; naming them here links them in.
@@ -223,12 +221,11 @@ void TQarnCalcMain::Print1Click()
     // Paper gets dark text on white: all eight pages change, though only the
     // page shown is printed. The picture is painted from the controls' state,
     // so the screen need not repaint in between.
-    qarn::applyPrintScheme(this);
-    const QPixmap clientArea = centralWidget()->grab();
-    const qreal pixelRatio = clientArea.devicePixelRatio();
-    const auto failure = m_printer->printPage(
-        {clientArea.toImage(), logicalDpiX() * pixelRatio, logicalDpiY() * pixelRatio});
-    qarn::applyScreenScheme(this);
+    std::optional<QString> failure;
+    {
+        const qarn::PrintScheme paper(this);
+        failure = m_printer.printPage(qarn::paperPicture(centralWidget()));
+    }
     // Shown only once the window is back in its screen colours.
     if (failure)
         m_errors.showError(*failure);

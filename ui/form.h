@@ -36,9 +36,9 @@ class Shell;
 struct MainWindowServices {
     ErrorReporter& errors;
     Shell& shell;
+    PagePrinter& printer; // File, Print
     std::function<void()>
         formCreate; // run at the end of construction (the start-up pause); may be empty
-    PagePrinter* printer = nullptr; // File, Print; the system's default printer when unset
 };
 
 } // namespace qarn
@@ -91,8 +91,7 @@ private:
     std::unique_ptr<Ui::TQarnCalcMain> ui;
     qarn::ErrorReporter& m_errors;
     qarn::Shell& m_shell;
-    std::unique_ptr<qarn::PagePrinter> m_systemPrinter;
-    qarn::PagePrinter* m_printer;
+    qarn::PagePrinter& m_printer;
     std::function<void()> m_formCreate;
     QDialog* m_aboutBox = nullptr;
     std::string m_decimalSeparator;

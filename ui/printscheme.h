@@ -1,9 +1,11 @@
 #pragma once
 
-#include <QRgb>
+#include <QColor>
+#include <QPalette>
+#include <QPointer>
 
-#include <array>
-#include <span>
+#include <utility>
+#include <vector>
 
 class QWidget;
 
@@ -11,30 +13,31 @@ namespace qarn
 {
 
 // The two looks of the calculator pages. On screen each page is a black
-// panel with coloured label texts; on paper the panels are white and every
-// label text black, so that the page prints as dark text on white. Both are
-// driven by one table of the labels with their design colours, so a label
-// added to a page and to the table is recoloured with no further code.
+// panel with label texts in the colours the form gives them; on paper the
+// panels are white and every label text black, so that the page prints as
+// dark text on white. The form is the only place a screen colour is stated.
 
-// One label of a page and the colour its text has on screen.
-struct SchemeLabel {
-    const char* name;
-    QRgb screenColour;
+inline const QColor kPrintPanelColour = QColor(255, 255, 255);
+inline const QColor kPrintLabelColour = QColor(0, 0, 0);
+
+// The paper look, for as long as the object lives: every page panel below
+// root (the page of a page control fills itself with one) and every text
+// label on it take the paper colours; their screen palettes are kept and put
+// back when it goes. Pictures, edit boxes, buttons and the tab row keep their
+// own look.
+class PrintScheme
+{
+public:
+    explicit PrintScheme(QWidget* root);
+    ~PrintScheme();
+
+    PrintScheme(const PrintScheme&) = delete;
+    PrintScheme& operator=(const PrintScheme&) = delete;
+
+private:
+    void recolour(QWidget* widget, QPalette::ColorRole role, const QColor& colour);
+
+    std::vector<std::pair<QPointer<QWidget>, QPalette>> m_kept;
 };
-
-// The 148 labels of the eight pages, page by page from "Plan" to "Stop-S".
-[[nodiscard]] std::span<const SchemeLabel> schemeLabels();
-
-// The eight page panels, "Plan" to "Stop-S".
-[[nodiscard]] std::span<const char* const> schemePanels();
-
-inline constexpr QRgb kScreenPanelColour = qRgb(0, 0, 0);
-inline constexpr QRgb kPrintPanelColour = qRgb(255, 255, 255);
-inline constexpr QRgb kPrintLabelColour = qRgb(0, 0, 0);
-
-// Recolour the panels and labels found by name below root; edit boxes,
-// buttons, the tab row and the logos keep their own look.
-void applyPrintScheme(QWidget* root);
-void applyScreenScheme(QWidget* root);
 
 } // namespace qarn

@@ -1,25 +1,26 @@
-// Start-up benchmark: on a virtual X display of its own, starts the calculator
-// and a minimal Qt Widgets program several times each and compares
-//   - process start to the first window mapped and painted (the splash),
-//   - end of the start-up pause to the main window shown, against the minimal
-//     program's own show-to-painted time,
-//   - resident memory once running.
-// Both programs print "qarncalc-mark STAGE MICROSECONDS" on the monotonic
-// clock; the calculator does so when QARNCALC_BENCH=1.
+// Start-up benchmark, timed as a user sees it: from just before the program
+// is started to its first top-level window mapped and then painted, read
+// from outside the program as X events (MapNotify on the root window, and
+// the first damage to the window's contents), and its resident memory one
+// second after its main window is mapped. The calculator and a bare Qt
+// Widgets program start in turn on one private Xvfb; medians with their
+// ranges and the ratios, in one table.
 //
-// Usage: startupbench [RUNS]   (programs are looked up beside this one)
+// Usage: startupbench [RUNS]   (the programs are looked up beside this one)
+#include <xcb/damage.h>
+#include <xcb/xcb.h>
+
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <map>
+#include <memory>
 #include <optional>
 #include <poll.h>
+#include <set>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -31,34 +32,29 @@ extern char** environ;
 namespace
 {
 
-constexpr int markTimeoutMs = 20000;
-constexpr int settleMs = 300;
-constexpr double acceptedRatio = 1.5;
+constexpr int kDefaultRuns = 9;
+constexpr auto kTimeout = std::chrono::seconds(20);
+constexpr auto kSettle = std::chrono::seconds(1); // before resident memory is read
+constexpr double kTimeTarget = 1.2;               // times the bare window
+constexpr double kMemoryTarget = 1.15;
 
-long long nowMicros()
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point start)
 {
-    return std::chrono::duration_cast<std::chrono::microseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-struct Child {
-    pid_t pid = -1;
-    int out = -1;
-};
-
-Child spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv,
-            int keepFd = -1)
+pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv,
+            int stdoutFd = -1)
 {
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0)
-        return {};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+    if (stdoutFd >= 0)
+        posix_spawn_file_actions_adddup2(&actions, stdoutFd, STDOUT_FILENO);
+    else
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-    (void)keepFd;
 
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e)
@@ -74,44 +70,40 @@ Child spawn(const std::vector<std::string>& args, const std::vector<std::string>
         argv.push_back(a.data());
     argv.push_back(nullptr);
 
-    Child child;
-    if (posix_spawn(&child.pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
-        child.pid = -1;
+    pid_t pid = -1;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
+        pid = -1;
     posix_spawn_file_actions_destroy(&actions);
-    close(pipeFds[1]);
-    child.out = pipeFds[0];
-    return child;
+    return pid;
 }
 
-// Reads lines until `until` has been seen or the time is up.
-std::map<std::string, long long> readMarks(int fd, const std::string& until)
+void stop(pid_t pid)
 {
-    std::map<std::string, long long> marks;
-    std::string buffer;
-    const long long deadline = nowMicros() + markTimeoutMs * 1000LL;
-    while (!marks.count(until)) {
-        const long long left = (deadline - nowMicros()) / 1000;
-        if (left <= 0)
-            break;
-        pollfd p{fd, POLLIN, 0};
-        if (poll(&p, 1, static_cast<int>(left)) <= 0)
-            break;
-        char chunk[512];
-        const ssize_t n = read(fd, chunk, sizeof chunk);
-        if (n <= 0)
-            break;
-        buffer.append(chunk, static_cast<std::size_t>(n));
-        std::size_t end;
-        while ((end = buffer.find('\n')) != std::string::npos) {
-            char stage[64];
-            long long micros = 0;
-            if (std::sscanf(buffer.substr(0, end).c_str(), "qarncalc-mark %63s %lld", stage,
-                            &micros) == 2)
-                marks[stage] = micros;
-            buffer.erase(0, end + 1);
-        }
+    if (pid > 0) {
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
     }
-    return marks;
+}
+
+// Starts Xvfb on a free display number of its own choosing.
+std::optional<std::string> startDisplay(pid_t& server)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return std::nullopt;
+    server = spawn({"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                    "1280x1024x24", "-nolisten", "tcp"},
+                   {});
+    close(fds[1]);
+    std::string number;
+    char c;
+    pollfd p{fds[0], POLLIN, 0};
+    while (poll(&p, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
+        number += c;
+    close(fds[0]);
+    if (server < 0 || number.empty())
+        return std::nullopt;
+    return ":" + number;
 }
 
 long residentKiB(pid_t pid)
@@ -122,152 +114,203 @@ long residentKiB(pid_t pid)
         return -1;
     char line[256];
     long kib = -1;
-    while (std::fgets(line, sizeof line, f)) {
+    while (std::fgets(line, sizeof line, f))
         if (std::sscanf(line, "VmRSS: %ld", &kib) == 1)
             break;
-    }
     std::fclose(f);
     return kib;
 }
 
-void stop(Child& child)
-{
-    if (child.pid > 0) {
-        kill(child.pid, SIGTERM);
-        waitpid(child.pid, nullptr, 0);
-    }
-    if (child.out >= 0)
-        close(child.out);
-    child = {};
-}
-
 struct Run {
-    double firstWindowMs = 0; // process start to first window painted
-    double showMs = 0;        // main window: pause end to shown; minimal: app ready to painted
-    double rssMiB = 0;
+    double mappedMs = 0;  // start to the first top-level window mapped
+    double paintedMs = 0; // start to that window's first contents
+    double rssMiB = 0;    // one second after the main window is mapped
 };
 
-std::optional<Run> measure(const std::string& program, const std::string& display, bool calculator)
+// Watches the top-level windows of the display: their creation, mapping and
+// the first drawing into them.
+class Watcher
 {
-    const long long start = nowMicros();
-    Child child =
-        spawn({program}, {"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb", "QARNCALC_BENCH=1"});
-    if (child.pid < 0)
-        return std::nullopt;
-    const std::string last = calculator ? "main-shown" : "window-painted";
-    auto marks = readMarks(child.out, last);
-    std::optional<Run> run;
-    if (marks.count(last)) {
-        Run r;
-        if (calculator) {
-            r.firstWindowMs = (marks["splash-painted"] - start) / 1000.0;
-            r.showMs = (marks["main-shown"] - marks["pause-ended"]) / 1000.0;
-        } else {
-            r.firstWindowMs = (marks["window-painted"] - start) / 1000.0;
-            r.showMs = (marks["window-painted"] - marks["app-ready"]) / 1000.0;
-        }
-        usleep(settleMs * 1000);
-        r.rssMiB = residentKiB(child.pid) / 1024.0;
-        run = r;
+public:
+    explicit Watcher(const std::string& display)
+        : m_connection(xcb_connect(display.c_str(), nullptr))
+    {
+        if (xcb_connection_has_error(m_connection))
+            return;
+        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+        const xcb_query_extension_reply_t* damage =
+            xcb_get_extension_data(m_connection, &xcb_damage_id);
+        if (!damage || !damage->present)
+            return;
+        m_damageEvent = damage->first_event + XCB_DAMAGE_NOTIFY;
+        free(xcb_damage_query_version_reply(m_connection,
+                                            xcb_damage_query_version(m_connection, 1, 1), nullptr));
+        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(m_connection, m_root, XCB_CW_EVENT_MASK, &mask);
+        xcb_flush(m_connection);
+        m_ok = true;
     }
-    stop(child);
-    return run;
-}
+    ~Watcher() { xcb_disconnect(m_connection); }
 
-double median(std::vector<double> v)
+    bool ok() const { return m_ok; }
+
+    // Starts the program and follows its windows. The calculator's main window
+    // is the first one mapped after its splash; the bare program has one.
+    std::optional<Run> measure(const std::string& program, const std::string& display,
+                               bool hasSplash)
+    {
+        drain();
+        const Clock::time_point start = Clock::now();
+        const pid_t pid = spawn({program}, {"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb"});
+        if (pid < 0)
+            return std::nullopt;
+        Run run;
+        xcb_window_t first = XCB_NONE;
+        std::optional<Clock::time_point> mainMapped;
+        bool painted = false;
+        while (msSince(start) < std::chrono::duration<double, std::milli>(kTimeout).count()) {
+            if (mainMapped && painted && Clock::now() - *mainMapped >= kSettle)
+                break;
+            pollfd p{xcb_get_file_descriptor(m_connection), POLLIN, 0};
+            poll(&p, 1, 5);
+            while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
+                const uint8_t type = event->response_type & 0x7f;
+                if (type == XCB_CREATE_NOTIFY) {
+                    const auto* created = reinterpret_cast<xcb_create_notify_event_t*>(event);
+                    const xcb_damage_damage_t damage = xcb_generate_id(m_connection);
+                    xcb_damage_create(m_connection, damage, created->window,
+                                      XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
+                    m_damages.push_back(damage);
+                    xcb_flush(m_connection);
+                } else if (type == XCB_MAP_NOTIFY) {
+                    const auto* mapped = reinterpret_cast<xcb_map_notify_event_t*>(event);
+                    if (first == XCB_NONE) {
+                        first = mapped->window;
+                        run.mappedMs = msSince(start);
+                        if (!hasSplash)
+                            mainMapped = Clock::now();
+                    } else if (mapped->window != first && !mainMapped) {
+                        mainMapped = Clock::now();
+                    }
+                } else if (type == m_damageEvent) {
+                    const auto* damaged = reinterpret_cast<xcb_damage_notify_event_t*>(event);
+                    if (!painted && damaged->drawable == first) {
+                        painted = true;
+                        run.paintedMs = msSince(start);
+                    }
+                }
+                free(event);
+            }
+        }
+        const bool complete = mainMapped && painted;
+        if (complete)
+            run.rssMiB = residentKiB(pid) / 1024.0;
+        stop(pid);
+        for (const xcb_damage_damage_t damage : m_damages)
+            xcb_damage_destroy(m_connection, damage);
+        m_damages.clear();
+        xcb_flush(m_connection);
+        if (!complete)
+            return std::nullopt;
+        return run;
+    }
+
+private:
+    void drain()
+    {
+        xcb_aux_sync();
+        while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection))
+            free(event);
+    }
+    void xcb_aux_sync()
+    {
+        free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+    }
+
+    xcb_connection_t* m_connection;
+    xcb_window_t m_root = XCB_NONE;
+    uint8_t m_damageEvent = 0;
+    std::vector<xcb_damage_damage_t> m_damages;
+    bool m_ok = false;
+};
+
+struct Summary {
+    double median, low, high;
+};
+
+Summary summarise(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
     const std::size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+    const double median = n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+    return {median, v.front(), v.back()};
 }
 
-// Starts Xvfb on a free display number of its own choosing.
-std::optional<std::string> startDisplay(Child& server)
+void printRow(const char* what, const char* unit, const std::vector<double>& bare,
+              const std::vector<double>& calc, double target)
 {
-    int fds[2];
-    if (pipe(fds) != 0)
-        return std::nullopt;
-    const std::string fd = std::to_string(fds[1]);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    std::vector<std::string> args{"/usr/bin/Xvfb", "-displayfd", fd,   "-screen", "0",
-                                  "1024x768x24",   "-nolisten",  "tcp"};
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const int rc = posix_spawn(&server.pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    if (rc != 0) {
-        close(fds[0]);
-        server.pid = -1;
-        return std::nullopt;
-    }
-    server.out = fds[0];
-    std::string number;
-    char c;
-    pollfd p{fds[0], POLLIN, 0};
-    while (poll(&p, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
-        number += c;
-    if (number.empty())
-        return std::nullopt;
-    return ":" + number;
+    const Summary b = summarise(bare);
+    const Summary c = summarise(calc);
+    const double ratio = c.median / b.median;
+    std::printf("| %-20s | %6.1f %-3s (%.1f-%.1f) | %6.1f %-3s (%.1f-%.1f) | %5.2f | %s |\n", what,
+                b.median, unit, b.low, b.high, c.median, unit, c.low, c.high, ratio,
+                ratio <= target ? "yes" : "NO");
 }
 
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : kDefaultRuns;
     const auto dir = std::filesystem::canonical("/proc/self/exe").parent_path();
     const std::string calculator = (dir / "qarncalc").string();
-    const std::string minimal = (dir / "startup_minimal").string();
+    const std::string bare = (dir / "startup_minimal").string();
 
-    Child server;
+    pid_t server = -1;
     const auto display = startDisplay(server);
     if (!display) {
         std::fprintf(stderr, "startupbench: could not start Xvfb\n");
         stop(server);
         return 2;
     }
-    std::printf("display %s, %d runs each, medians\n", display->c_str(), runs);
-
-    std::vector<double> calcFirst, calcShow, calcRss, minFirst, minShow, minRss;
-    // A first, unmeasured start of each warms the file cache.
-    (void)measure(minimal, *display, false);
-    (void)measure(calculator, *display, true);
-    for (int i = 0; i < runs; ++i) {
-        const auto m = measure(minimal, *display, false);
-        const auto c = measure(calculator, *display, true);
-        if (!m || !c) {
-            std::fprintf(stderr, "startupbench: a run gave no marks\n");
+    int status = 0;
+    {
+        Watcher watcher(*display);
+        if (!watcher.ok()) {
+            std::fprintf(stderr, "startupbench: no X connection or no DAMAGE extension\n");
             stop(server);
             return 2;
         }
-        minFirst.push_back(m->firstWindowMs);
-        minShow.push_back(m->showMs);
-        minRss.push_back(m->rssMiB);
-        calcFirst.push_back(c->firstWindowMs);
-        calcShow.push_back(c->showMs);
-        calcRss.push_back(c->rssMiB);
+        std::vector<double> bareMapped, barePainted, bareRss, calcMapped, calcPainted, calcRss;
+        // A first, unmeasured start of each warms the file cache.
+        (void)watcher.measure(bare, *display, false);
+        (void)watcher.measure(calculator, *display, true);
+        for (int i = 0; i < runs; ++i) {
+            const auto b = watcher.measure(bare, *display, false);
+            const auto c = watcher.measure(calculator, *display, true);
+            if (!b || !c) {
+                std::fprintf(stderr, "startupbench: a run showed no window\n");
+                status = 2;
+                break;
+            }
+            bareMapped.push_back(b->mappedMs);
+            barePainted.push_back(b->paintedMs);
+            bareRss.push_back(b->rssMiB);
+            calcMapped.push_back(c->mappedMs);
+            calcPainted.push_back(c->paintedMs);
+            calcRss.push_back(c->rssMiB);
+        }
+        if (status == 0) {
+            std::printf("%d interleaved runs on Xvfb %s; medians (ranges)\n\n", runs,
+                        display->c_str());
+            std::printf("| %-20s | %-24s | %-24s | %-5s | %s |\n", "", "bare Qt window", "qarncalc",
+                        "ratio", "target met");
+            std::printf("|---|---|---|---|---|\n");
+            printRow("first window mapped", "ms", bareMapped, calcMapped, kTimeTarget);
+            printRow("first window painted", "ms", barePainted, calcPainted, kTimeTarget);
+            printRow("resident memory", "MiB", bareRss, calcRss, kMemoryTarget);
+        }
     }
     stop(server);
-
-    const double first = median(calcFirst) / median(minFirst);
-    const double show = median(calcShow) / median(minShow);
-    const double rss = median(calcRss) / median(minRss);
-    std::printf("%-44s %10s %10s %7s\n", "", "qarncalc", "minimal", "ratio");
-    std::printf("%-44s %8.1f ms %7.1f ms %7.2f\n", "start to first window painted (splash)",
-                median(calcFirst), median(minFirst), first);
-    std::printf("%-44s %8.1f ms %7.1f ms %7.2f\n", "pause end to main window shown / show",
-                median(calcShow), median(minShow), show);
-    std::printf("%-44s %7.1f MiB %6.1f MiB %7.2f\n", "resident memory once running",
-                median(calcRss), median(minRss), rss);
-    std::printf("splash within %.1fx: %s; memory within %.1fx: %s\n", acceptedRatio,
-                first <= acceptedRatio ? "yes" : "NO", acceptedRatio,
-                rss <= acceptedRatio ? "yes" : "NO");
-    return 0;
+    return status;
 }

@@ -391,7 +391,7 @@ void TestCopyResults::contextMenusOfferTheItem()
 void TestCopyResults::nothingCopiedWhileErrorBoxIsOpen()
 {
     ModalReporter box;
-    TQarnCalcMain window({box, m_fixture->shell, {}, &m_fixture->printer});
+    TQarnCalcMain window({box, m_fixture->shell, m_fixture->printer, {}});
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     auto* copy = window.findChild<QAction*>();

@@ -9,7 +9,7 @@
 #include "tests/support/recordingreporter.h"
 #include "tests/support/recordingshell.h"
 #include "ui/form.h"
-#include "ui/platform/printing.h"
+#include "tests/support/recordingpageprinter.h"
 
 // The real main window on recording seams, shown and active, with helpers
 // that fill a page and press its "Calculate".
@@ -17,7 +17,7 @@ struct WindowFixture {
     qarn::RecordingReporter errors;
     qarn::RecordingShell shell;
     qarn::RecordingPagePrinter printer;
-    TQarnCalcMain window{qarn::MainWindowServices{errors, shell, {}, &printer}};
+    TQarnCalcMain window{qarn::MainWindowServices{errors, shell, printer, {}}};
 
     bool show()
     {

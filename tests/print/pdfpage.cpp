@@ -85,15 +85,6 @@ int pageCount(const QString& pdf)
     return match.hasMatch() ? match.captured(1).toInt() : -1;
 }
 
-QSizeF pageSizeInPoints(const QString& pdf)
-{
-    static const QRegularExpression size(QStringLiteral("^Page size:\\s+([\\d.]+) x ([\\d.]+) pts"),
-                                         QRegularExpression::MultilineOption);
-    const auto match = size.match(run(QStringLiteral("pdfinfo"), {pdf}));
-    return match.hasMatch() ? QSizeF(match.captured(1).toDouble(), match.captured(2).toDouble())
-                            : QSizeF();
-}
-
 QList<PdfPicture> pictures(const QString& pdf)
 {
     // page num type width height color comp bpc enc interp object ID x-ppi y-ppi size ratio

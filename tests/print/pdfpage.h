@@ -7,7 +7,6 @@
 #include <QImage>
 #include <QList>
 #include <QRect>
-#include <QSizeF>
 #include <QString>
 #include <QStringList>
 
@@ -32,7 +31,6 @@ struct PdfPicture {
 };
 
 [[nodiscard]] int pageCount(const QString& pdf);
-[[nodiscard]] QSizeF pageSizeInPoints(const QString& pdf);
 [[nodiscard]] QList<PdfPicture> pictures(const QString& pdf);
 
 // The first page rendered at `dpi` pixels per inch.

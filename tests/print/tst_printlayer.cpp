@@ -1,14 +1,29 @@
-#include <QFrame>
+#include <QApplication>
+#include <QFile>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
-#include <QSet>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include "calc/pages.h"
+#include "tests/print/windowlook.h"
+#include "tests/support/recordingpageprinter.h"
+#include "tests/support/recordingreporter.h"
+#include "tests/support/recordingshell.h"
+#include "ui/form.h"
 #include "ui/platform/printing.h"
+#include "ui/platform/printingmodule.h"
+#include "ui/platform/printingsystem.h"
 #include "ui/printscheme.h"
 
 using qarn::PageImage;
 
+// The printing layer and File, Print in the window, in process and without a
+// print server: what the window hands to the printer, the print scheme over
+// the whole form, and the print module that is loaded on first use.
 class TestPrintLayer : public QObject
 {
     Q_OBJECT
@@ -18,9 +33,53 @@ private slots:
     void printedSize();
     void secondPrintWhileHandingOverIsRefused();
     void guardIsReleasedAfterAFailure();
-    void schemeTableNamesEveryLabelOnce();
-    void schemesRecolourPanelsAndLabelsOnly();
+
+    void moduleThatWillNotLoadSaysWhy_data();
+    void moduleThatWillNotLoadSaysWhy();
+    void moduleIsLoadedOnFirstPrintOnly();
+
+    void printSchemeCoversTheWholeFormAndGivesItBack();
+    void printedPageIsBlackOnWhite_data();
+    void printedPageIsBlackOnWhite();
+    void focusedFieldPrintsWithoutCaretOrFocusFrame();
+    void missingModuleLeavesTheWindowUsable();
+
+private:
+    std::unique_ptr<TQarnCalcMain> showWindow(qarn::PagePrinter& printer);
+
+    qarn::RecordingReporter m_errors;
+    qarn::RecordingShell m_shell;
 };
+
+namespace
+{
+
+bool moduleIsLoaded()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/qarncalc-print.so");
+}
+
+// A control as painted in the print scheme (an edit box's frame follows the
+// panel's colour).
+QImage paperLook(QWidget* control)
+{
+    const qarn::PrintScheme paper(control->window());
+    return control->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace
+
+std::unique_ptr<TQarnCalcMain> TestPrintLayer::showWindow(qarn::PagePrinter& printer)
+{
+    m_errors.messages.clear();
+    auto window =
+        std::make_unique<TQarnCalcMain>(qarn::MainWindowServices{m_errors, m_shell, printer, {}});
+    window->show();
+    if (!QTest::qWaitForWindowActive(window.get()))
+        qWarning("the window did not become active");
+    return window;
+}
 
 void TestPrintLayer::printedSize_data()
 {
@@ -84,47 +143,182 @@ void TestPrintLayer::guardIsReleasedAfterAFailure()
     QCOMPARE(recorder->pages.size(), 2);
 }
 
-void TestPrintLayer::schemeTableNamesEveryLabelOnce()
+void TestPrintLayer::moduleThatWillNotLoadSaysWhy_data()
 {
-    QSet<QString> names;
-    for (const qarn::SchemeLabel& label : qarn::schemeLabels())
-        names.insert(QString::fromLatin1(label.name));
-    QCOMPARE(names.size(), 148);
-    QCOMPARE(qarn::schemePanels().size(), std::size_t(8));
-    // No label is drawn in the panel's own black on screen.
-    for (const qarn::SchemeLabel& label : qarn::schemeLabels())
-        QVERIFY2(label.screenColour != qarn::kScreenPanelColour, label.name);
+    QTest::addColumn<QString>("module");
+    QTest::addColumn<QString>("named"); // what the message must name
+
+    static QTemporaryDir dir;
+    const QString garbage = dir.filePath(QStringLiteral("qarncalc-print.so"));
+    QFile file(garbage);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("not a shared library\n");
+    file.close();
+    const QString core =
+        QLibraryInfo::path(QLibraryInfo::LibrariesPath) + QStringLiteral("/libQt6Core.so.6");
+
+    // clang-format off
+    QTest::newRow("missing")          << dir.filePath(QStringLiteral("gone/qarncalc-print.so")) << dir.filePath(QStringLiteral("gone/qarncalc-print.so"));
+    QTest::newRow("not a library")    << garbage << garbage;
+    QTest::newRow("no printer entry") << core    << QString::fromLatin1(qarn::kPrintModuleEntry);
+    // clang-format on
 }
 
-void TestPrintLayer::schemesRecolourPanelsAndLabelsOnly()
+void TestPrintLayer::moduleThatWillNotLoadSaysWhy()
 {
-    // A page in miniature: a panel with a table label, a label the table
-    // does not name, and an edit box.
-    QWidget root;
-    auto* panel = new QFrame(&root);
-    panel->setObjectName(QStringLiteral("Panel2"));
-    auto* label = new QLabel(QStringLiteral("Equity"), panel);
-    label->setObjectName(QStringLiteral("Label15"));
-    auto* stranger = new QLabel(panel);
-    stranger->setObjectName(QStringLiteral("Caption"));
-    auto* edit = new QLineEdit(panel);
-    edit->setObjectName(QStringLiteral("SizeA"));
-    const QColor strangerText = stranger->palette().color(QPalette::WindowText);
-    const QPalette editPalette = edit->palette();
+    QFETCH(QString, module);
+    QFETCH(QString, named);
+    qarn::ModulePagePrinter printer({module});
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const auto failure = printer.printPage(PageImage{QImage(4, 4, QImage::Format_RGB32)});
+        QVERIFY(failure.has_value());
+        QVERIFY2(failure->startsWith(QStringLiteral("Printing is not available: ")),
+                 qPrintable(*failure));
+        QVERIFY2(failure->contains(named), qPrintable(*failure));
+    }
+}
 
-    qarn::applyPrintScheme(&root);
-    QCOMPARE(panel->palette().color(QPalette::Window), QColor(Qt::white));
-    QCOMPARE(label->palette().color(QPalette::Window), QColor(Qt::white));
-    QCOMPARE(label->palette().color(QPalette::WindowText), QColor(Qt::black));
-    QCOMPARE(stranger->palette().color(QPalette::WindowText), strangerText);
+void TestPrintLayer::moduleIsLoadedOnFirstPrintOnly()
+{
+    // The module beside this program, on a print server that is not there:
+    // the module is found, loaded and asked, and says what it found.
+    QTemporaryDir dir;
+    const QString socket = dir.filePath(QStringLiteral("cups.sock"));
+    qputenv("CUPS_SERVER", socket.toLocal8Bit());
 
-    qarn::applyScreenScheme(&root);
-    QCOMPARE(panel->palette().color(QPalette::Window), QColor(Qt::black));
-    QCOMPARE(label->palette().color(QPalette::Window), QColor(Qt::black));
-    QCOMPARE(label->palette().color(QPalette::WindowText), QColor(0, 255, 0));
-    QCOMPARE(label->palette().color(QPalette::Inactive, QPalette::WindowText), QColor(0, 255, 0));
-    QCOMPARE(edit->palette().color(QPalette::Base), editPalette.color(QPalette::Base));
-    QCOMPARE(edit->palette().color(QPalette::Text), editPalette.color(QPalette::Text));
+    QVERIFY(!moduleIsLoaded());
+    const auto printer = qarn::makeSystemPrinter();
+    QVERIFY(!moduleIsLoaded());
+    const auto failure = printer->printPage(PageImage{QImage(4, 4, QImage::Format_RGB32)});
+    QCOMPARE(failure, std::optional<QString>(
+                          QStringLiteral("The print server %1 is not running").arg(socket)));
+    QVERIFY(moduleIsLoaded());
+}
+
+void TestPrintLayer::printSchemeCoversTheWholeFormAndGivesItBack()
+{
+    qarn::RecordingPagePrinter printer;
+    const auto window = showWindow(printer);
+    qarn::test::calculateEveryPage(*window);
+    const qarn::test::WindowLook screen = qarn::test::lookOf(window.get());
+    const QList<QWidget*> panels = qarn::test::pagePanels(window.get());
+    QCOMPARE(panels.size(), qarn::pageCount);
+
+    // While the page is handed over, on all pages, the shown one or not.
+    int textLabels = 0;
+    QStringList wrong;
+    printer.duringPrint = [&] {
+        textLabels = 0;
+        const auto groups = {QPalette::Active, QPalette::Inactive, QPalette::Disabled};
+        for (QWidget* panel : panels) {
+            for (const auto group : groups)
+                if (panel->palette().color(group, QPalette::Window) != QColor(Qt::white))
+                    wrong << panel->objectName();
+            for (QLabel* label : qarn::test::textLabels(panel)) {
+                ++textLabels;
+                for (const auto group : groups)
+                    if (label->palette().color(group, QPalette::WindowText) != QColor(Qt::black) ||
+                        label->palette().color(group, QPalette::Window) != QColor(Qt::white))
+                        wrong << label->objectName();
+            }
+        }
+        // Edit boxes keep their own colours.
+        for (QLineEdit* edit : window->findChildren<QLineEdit*>())
+            for (const auto role : {QPalette::Base, QPalette::Text})
+                if (edit->palette().color(role) !=
+                    screen.palettes.value(edit->objectName()).color(role))
+                    wrong << edit->objectName();
+    };
+
+    // A second print finds the form as the first did.
+    for (int round = 0; round < 2; ++round) {
+        qarn::test::print(*window);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char(' '))));
+        QCOMPARE(textLabels, 148);
+        QCOMPARE(qarn::test::differenceOf(screen, qarn::test::lookOf(window.get())), QString());
+    }
+    QCOMPARE(m_errors.messages, QStringList());
+    QCOMPARE(printer.pages.size(), 2);
+}
+
+void TestPrintLayer::printedPageIsBlackOnWhite_data()
+{
+    QTest::addColumn<int>("page");
+    for (int page = 0; page < qarn::pageCount; ++page) {
+        const auto caption = qarn::allPages()[std::size_t(page)].tabCaption;
+        QTest::newRow(QByteArray(caption.data(), qsizetype(caption.size())).constData()) << page;
+    }
+}
+
+void TestPrintLayer::printedPageIsBlackOnWhite()
+{
+    QFETCH(int, page);
+    qarn::RecordingPagePrinter printer;
+    const auto window = showWindow(printer);
+    qarn::test::calculateEveryPage(*window);
+    window->findChild<QTabWidget*>(QStringLiteral("PageControl1"))->setCurrentIndex(page);
+
+    qarn::test::print(*window);
+    QCOMPARE(printer.pages.size(), 1);
+    const QImage picture = printer.pages.first().image.convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(picture.size(), window->centralWidget()->size());
+    QCOMPARE(qarn::test::inkProblem(picture, qarn::test::pagePanels(window.get())[page],
+                                    window->centralWidget()),
+             QString());
+}
+
+void TestPrintLayer::focusedFieldPrintsWithoutCaretOrFocusFrame()
+{
+    qarn::RecordingPagePrinter printer;
+    const auto window = showWindow(printer);
+    auto* field = window->findChild<QLineEdit*>(QStringLiteral("PlanA"));
+    field->setText(QStringLiteral("100"));
+    field->setFocus();
+    field->deselect();
+    field->end(false);
+    QVERIFY(field->hasFocus());
+    const QImage focused = paperLook(field);
+
+    qarn::test::print(*window);
+    QCOMPARE(printer.pages.size(), 1);
+    const QRect area(field->mapTo(window->centralWidget(), QPoint(0, 0)), field->size());
+    const QImage printed =
+        printer.pages.first().image.copy(area).convertToFormat(QImage::Format_RGB32);
+    QVERIFY(field->hasFocus());
+    QCOMPARE(field->cursorPosition(), 3);
+
+    // The same field with the focus elsewhere is what paper must show.
+    window->findChild<QLineEdit*>(QStringLiteral("PlanB"))->setFocus();
+    const QImage unfocused = paperLook(field);
+    QVERIFY2(focused != unfocused, "the focus does not show on screen");
+    QCOMPARE(printed, unfocused);
+}
+
+void TestPrintLayer::missingModuleLeavesTheWindowUsable()
+{
+    QTemporaryDir dir;
+    const QString module = dir.filePath(QStringLiteral("qarncalc-print.so"));
+    qarn::OneJobAtATime printer(std::make_unique<qarn::ModulePagePrinter>(QStringList{module}));
+    const auto window = showWindow(printer);
+    qarn::test::calculateEveryPage(*window);
+    const qarn::test::WindowLook screen = qarn::test::lookOf(window.get());
+
+    qarn::test::print(*window);
+    QCOMPARE(m_errors.messages.size(), 1);
+    QVERIFY2(m_errors.messages.first().startsWith(QStringLiteral("Printing is not available: ")) &&
+                 m_errors.messages.first().contains(module),
+             qPrintable(m_errors.messages.first()));
+    QCOMPARE(qarn::test::differenceOf(screen, qarn::test::lookOf(window.get())), QString());
+
+    // Print can be given again, and the pages still calculate.
+    qarn::test::print(*window);
+    QCOMPARE(m_errors.messages.size(), 2);
+    auto* ratio = window->findChild<QLabel*>(QStringLiteral("P1"));
+    const QString before = ratio->text();
+    window->findChild<QLineEdit*>(QStringLiteral("PlanA"))->setText(QStringLiteral("11"));
+    window->findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+    QCOMPARE(m_errors.messages.size(), 2);
+    QVERIFY(!ratio->text().isEmpty() && ratio->text() != before);
 }
 
 QTEST_MAIN(TestPrintLayer)

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "calc/pages.h"
+#include "tests/support/recordingpageprinter.h"
 #include "tests/support/recordingreporter.h"
 #include "tests/support/recordingshell.h"
 #include "ui/form.h"
@@ -83,6 +84,7 @@ private:
 
     std::unique_ptr<qarn::RecordingReporter> m_errors;
     std::unique_ptr<qarn::RecordingShell> m_shell;
+    qarn::RecordingPagePrinter m_printer;
     std::unique_ptr<TQarnCalcMain> m_window;
 };
 
@@ -153,7 +155,7 @@ void TestMainWindow::init()
 {
     m_errors = std::make_unique<qarn::RecordingReporter>();
     m_shell = std::make_unique<qarn::RecordingShell>();
-    m_window = std::make_unique<TQarnCalcMain>(qarn::MainWindowServices{*m_errors, *m_shell, {}});
+    m_window = std::make_unique<TQarnCalcMain>(qarn::MainWindowServices{*m_errors, *m_shell, m_printer, {}});
     // What the page shown reads as each error box comes up.
     m_errors->snapshot = [this] {
         return labelTexts(Page(find<QTabWidget>("PageControl1")->currentIndex()));
@@ -616,7 +618,7 @@ void TestMainWindow::disclaimerWithoutLicenceShowsNothing()
     const QString home = QDir::currentPath();
     QVERIFY(QDir::setCurrent(empty.path()));
     qarn::DesktopShell shell;
-    TQarnCalcMain window({*m_errors, shell, {}});
+    TQarnCalcMain window({*m_errors, shell, m_printer, {}});
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     const QWidgetList before = QApplication::topLevelWidgets();

@@ -1,11 +1,17 @@
 #pragma once
 
+// The printing seam. The window hands a picture to a PagePrinter; the one the
+// program runs with loads the printing system (Qt Print Support, libcups) from
+// a module of its own the first time it prints, so that starting the program
+// never pays for it:
+//   printing.h        the seam, its messages, one job at a time
+//   printingmodule.h  finds and loads the module on first use
+//   printingsystem.h  inside the module: the default printer of the print server
+//   printserverprobe.h  inside the module: is the print server there and answering
+
 #include <QImage>
-#include <QList>
-#include <QSize>
 #include <QString>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -25,6 +31,9 @@ struct PageImage {
 inline constexpr const char* kNoDefaultPrinter = "There is no default printer currently selected";
 inline constexpr const char* kPrinterNotValid = "Printer selected is not valid";
 inline constexpr const char* kPrintingInProgress = "Printing in progress";
+inline constexpr const char* kPrintingUnavailable = "Printing is not available";
+inline constexpr const char* kServerNotAnswering = "The print server %1 is not answering";
+inline constexpr const char* kServerNotRunning = "The print server %1 is not running";
 
 // Prints one picture as one job of one page on the system's default printer,
 // with that printer's defaults and no dialog. A failure comes back as its
@@ -36,22 +45,8 @@ public:
     [[nodiscard]] virtual std::optional<QString> printPage(const PageImage& page) = 0;
 };
 
-// The printed size of a picture: each side scaled by printer dots per inch
-// over screen pixels per inch, rounded to the nearest printer dot.
-[[nodiscard]] QSize printedSize(QSize pixels, qreal screenDpiX, qreal screenDpiY, qreal printerDpiX,
-                                qreal printerDpiY);
-
-// The default printer of the system's print server (CUPS), reached through Qt
-// Print Support. The picture goes at the top-left of the printable area; the
-// job has an empty document name and is ended also when a step fails.
-class SystemPagePrinter final : public PagePrinter
-{
-public:
-    [[nodiscard]] std::optional<QString> printPage(const PageImage& page) override;
-};
-
 // Refuses a second page while the first is still being handed over: handing a
-// job to the server may let the window take input, and so another print.
+// job to the server lets the window repaint, and so perhaps print again.
 class OneJobAtATime final : public PagePrinter
 {
 public:
@@ -63,21 +58,8 @@ private:
     bool m_handingOver = false;
 };
 
-// The printer of the running program: the system's default printer, one job
-// at a time.
+// The printer of the running program: the system's default printer, reached
+// through the print module beside the program, one job at a time.
 [[nodiscard]] std::unique_ptr<PagePrinter> makeSystemPrinter();
-
-// Keeps every page it is given and answers with a scripted failure; window
-// tests read what would have gone on paper. duringPrint, when set, runs while
-// the page is being "handed over".
-class RecordingPagePrinter final : public PagePrinter
-{
-public:
-    [[nodiscard]] std::optional<QString> printPage(const PageImage& page) override;
-
-    QList<PageImage> pages;
-    std::optional<QString> failure;
-    std::function<void()> duringPrint;
-};
 
 } // namespace qarn

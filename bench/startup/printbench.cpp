@@ -1,0 +1,54 @@
+// The first print's cost over a later one: the first loads the print module
+// (Qt Print Support, libcups and the print server's plugin) before it prints.
+// Prints a window-sized picture several times on the default printer of the
+// print server that the environment names (CUPS_SERVER), e.g. one started
+// with scripts/cups.sh.
+//
+// Usage: printbench [PRINTS]
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "ui/platform/printing.h"
+
+namespace
+{
+
+constexpr int kDefaultPrints = 5;
+constexpr double kFirstUseTargetMs = 300;
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int prints = argc > 1 ? std::max(2, std::atoi(argv[1])) : kDefaultPrints;
+
+    QImage page(406, 244, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    const auto printer = qarn::makeSystemPrinter();
+    std::vector<double> ms;
+    for (int i = 0; i < prints; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        if (const auto failure = printer->printPage({page, 96, 96})) {
+            std::fprintf(stderr, "printbench: %s\n", qPrintable(*failure));
+            return 2;
+        }
+        ms.push_back(clock.nsecsElapsed() / 1e6);
+    }
+    std::vector<double> later(ms.begin() + 1, ms.end());
+    std::sort(later.begin(), later.end());
+    const double median = later[later.size() / 2];
+    std::printf("| first print | %.1f ms |\n| later print (median of %zu) | %.1f ms |\n"
+                "| first use adds | %.1f ms (target %.0f ms: %s) |\n",
+                ms.front(), later.size(), median, ms.front() - median, kFirstUseTargetMs,
+                ms.front() - median <= kFirstUseTargetMs ? "yes" : "NO");
+    return 0;
+}

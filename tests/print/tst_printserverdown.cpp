@@ -1,0 +1,147 @@
+#include <QElapsedTimer>
+#include <QFile>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <cups/cups.h>
+
+#include <csignal>
+
+#include "tests/print/pdfpage.h"
+#include "tests/print/windowlook.h"
+#include "tests/support/recordingreporter.h"
+#include "tests/support/recordingshell.h"
+#include "ui/form.h"
+#include "ui/platform/printing.h"
+
+// File, Print in the main window when the print server is not there: stopped
+// with SIGSTOP (running but not answering), or gone (no socket). The window
+// must not freeze; it says what is wrong within a few seconds, repaints
+// meanwhile, and prints again once the server is back.
+class TestPrintServerDown : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void stalledServerIsNotAnsweringWithinSeconds();
+    void serverWithoutSocketIsNotRunning();
+
+private:
+    // Prints, and gives the seconds it took and the window's repaints meanwhile.
+    std::pair<double, int> timedPrint();
+
+    qarn::RecordingReporter m_errors;
+    qarn::RecordingShell m_shell;
+    std::unique_ptr<qarn::PagePrinter> m_printer;
+    std::unique_ptr<TQarnCalcMain> m_window;
+};
+
+namespace
+{
+
+constexpr double kFewSeconds = 8;
+
+class PaintCounter final : public QObject
+{
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+pid_t serverPid()
+{
+    QFile file(qEnvironmentVariable("QARN_CUPS_DIR") + QStringLiteral("/cupsd.pid"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toInt() : 0;
+}
+
+} // namespace
+
+void TestPrintServerDown::init()
+{
+    m_errors.messages.clear();
+    m_printer = qarn::makeSystemPrinter();
+    m_window = std::make_unique<TQarnCalcMain>(
+        qarn::MainWindowServices{m_errors, m_shell, *m_printer, {}});
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    qarn::test::calculateEveryPage(*m_window);
+    QCOMPARE(m_errors.messages, QStringList());
+}
+
+void TestPrintServerDown::cleanup()
+{
+    m_window.reset();
+    m_printer.reset();
+}
+
+std::pair<double, int> TestPrintServerDown::timedPrint()
+{
+    // Something asks the window to repaint all the time.
+    PaintCounter counter;
+    QWidget* panel = qarn::test::pagePanels(m_window.get()).first();
+    panel->installEventFilter(&counter);
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, panel, qOverload<>(&QWidget::update));
+    ticker.start(100);
+
+    QElapsedTimer clock;
+    clock.start();
+    qarn::test::print(*m_window);
+    const double seconds = clock.elapsed() / 1000.0;
+    panel->removeEventFilter(&counter);
+    return {seconds, counter.paints};
+}
+
+void TestPrintServerDown::stalledServerIsNotAnsweringWithinSeconds()
+{
+    const pid_t server = serverPid();
+    QVERIFY(server > 0);
+    const qarn::test::WindowLook screen = qarn::test::lookOf(m_window.get());
+    QCOMPARE(::kill(server, SIGSTOP), 0);
+    auto resume = qScopeGuard([server] { ::kill(server, SIGCONT); });
+
+    const auto [seconds, paints] = timedPrint();
+    QVERIFY2(seconds < kFewSeconds, qPrintable(QString::number(seconds)));
+    QVERIFY2(paints > 0, "the window did not repaint while printing");
+    QCOMPARE(m_errors.messages, QStringList{QStringLiteral("The print server %1 is not answering")
+                                                .arg(QString::fromLocal8Bit(cupsServer()))});
+    QCOMPARE(qarn::test::differenceOf(screen, qarn::test::lookOf(m_window.get())), QString());
+
+    // Back again, the server prints the page.
+    resume.dismiss();
+    QCOMPARE(::kill(server, SIGCONT), 0);
+    const QStringList before = qarn::test::producedPdfs();
+    qarn::test::print(*m_window);
+    QCOMPARE(m_errors.messages.size(), 1);
+    QVERIFY(!qarn::test::waitForNewPdf(before).isEmpty());
+}
+
+void TestPrintServerDown::serverWithoutSocketIsNotRunning()
+{
+    QTemporaryDir dir;
+    const QString socket = dir.filePath(QStringLiteral("cups.sock"));
+    cupsSetServer(socket.toLocal8Bit().constData());
+    auto restore = qScopeGuard([] { cupsSetServer(nullptr); });
+    const qarn::test::WindowLook screen = qarn::test::lookOf(m_window.get());
+
+    const auto [seconds, paints] = timedPrint();
+    Q_UNUSED(paints);
+    QVERIFY2(seconds < kFewSeconds, qPrintable(QString::number(seconds)));
+    QCOMPARE(m_errors.messages,
+             QStringList{QStringLiteral("The print server %1 is not running").arg(socket)});
+    QCOMPARE(qarn::test::differenceOf(screen, qarn::test::lookOf(m_window.get())), QString());
+}
+
+QTEST_MAIN(TestPrintServerDown)
+#include "tst_printserverdown.moc"
