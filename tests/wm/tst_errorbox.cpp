@@ -13,6 +13,7 @@
 
 #include <functional>
 
+#include "tests/support/recordingpageprinter.h"
 #include "tests/support/recordingreporter.h"
 #include "tests/support/recordingshell.h"
 #include "ui/form.h"
@@ -225,7 +226,8 @@ void TestErrorBox::boxBelongsToTheActiveWindow()
 {
     qarn::MessageBoxReporter reporter;
     qarn::RecordingShell shell;
-    TQarnCalcMain main({reporter, shell, {}});
+    qarn::RecordingPagePrinter printer;
+    TQarnCalcMain main({reporter, shell, printer, {}});
     reporter.setOwner(&main);
     main.show();
     QVERIFY(QTest::qWaitForWindowActive(&main));
@@ -276,7 +278,8 @@ void TestErrorBox::longPasteIsKeptWhole()
     QFETCH(QString, kept);
     qarn::RecordingReporter errors;
     qarn::RecordingShell shell;
-    TQarnCalcMain main({errors, shell, {}});
+    qarn::RecordingPagePrinter printer;
+    TQarnCalcMain main({errors, shell, printer, {}});
     main.show();
     QVERIFY(QTest::qWaitForWindowActive(&main));
 
