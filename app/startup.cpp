@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "ui/about.h"
+#include "ui/appicon.h"
 #include "ui/form.h"
 #include "ui/splashunit.h"
 #include "ui/startuppause.h"
@@ -20,6 +21,8 @@ Startup::Startup(const StartupServices& services) : m_services(services)
     // appends a display name to every window caption on X11, and the main
     // window's caption must stay its own.
     QCoreApplication::setApplicationName(QString::fromLatin1(applicationTitle));
+    // Every window without an icon of its own (the About window) shows this.
+    QApplication::setWindowIcon(applicationIcon());
 
     m_mainWindow = std::make_unique<TQarnCalcMain>(
         MainWindowServices{m_services.errors, m_services.shell, [this] { FormCreate(); }});

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "ui/appicon.h"
 #include "ui/controls.h"
 #include "ui/platform/errorbox.h"
 #include "ui/platform/links.h"
@@ -43,10 +44,7 @@ TQarnCalcMain::TQarnCalcMain(const qarn::MainWindowServices& services, QWidget* 
     ui->setupUi(this);
     qarn::applyDesign(this);
 
-    QIcon icon;
-    icon.addFile(QStringLiteral(":/pictures/icon32.png"));
-    icon.addFile(QStringLiteral(":/pictures/icon16.png"));
-    setWindowIcon(icon);
+    setWindowIcon(qarn::applicationIcon());
     ui->SelvoQarncom1->setText(QString::fromLatin1(qarn::links::makerDomain));
 
     resize(designClientSize.width(),
