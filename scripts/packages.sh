@@ -5,6 +5,7 @@ QARN_BUILD_PACKAGES=(
     build-essential cmake ninja-build
     qt6-base-dev qt6-base-dev-tools libgl-dev libcups2-dev
     fonts-liberation
+    scdoc pkg-config bash-completion
 )
 # What the tests add: a virtual display, screenshots, typing, the print server.
 QARN_TEST_PACKAGES=(

@@ -38,7 +38,7 @@ if(NOT EXISTS "${PREFIX}/share/icons/hicolor/scalable/apps/qarncalc.svg")
 endif()
 
 # The menu entry starts the installed program in the licence's folder.
-set(entry "${PREFIX}/share/applications/qarncalc.desktop")
+set(entry "${PREFIX}/share/applications/com.selvoqarn.qarncalc.desktop")
 if(NOT EXISTS "${entry}")
   message(FATAL_ERROR "desktop entry missing")
 endif()
@@ -53,4 +53,21 @@ endforeach()
 if(EXISTS "${SOURCE_DIR}/License.rtf" AND NOT EXISTS "${PREFIX}/share/qarncalc/License.rtf")
   message(FATAL_ERROR "License.rtf not installed beside the menu entry's working folder")
 endif()
+# What a software centre, man and bash look for, under the prefix itself.
+foreach(file share/metainfo/com.selvoqarn.qarncalc.metainfo.xml
+             share/man/man1/qarncalc.1.gz share/man/man1/qarncalc-cli.1.gz
+             share/bash-completion/completions/qarncalc-cli
+             share/doc/qarncalc/copyright share/doc/qarncalc/changelog.Debian.gz)
+  if(NOT EXISTS "${PREFIX}/${file}")
+    message(FATAL_ERROR "${file} missing")
+  endif()
+endforeach()
+
+# The installed programs carry no run path.
+foreach(program qarncalc qarncalc-cli)
+  execute_process(COMMAND readelf -d "${PREFIX}/bin/${program}" OUTPUT_VARIABLE dynamic)
+  if(dynamic MATCHES "RUNPATH|RPATH")
+    message(FATAL_ERROR "bin/${program} carries a run path")
+  endif()
+endforeach()
 message(STATUS "installed layout under ${PREFIX} is complete")
