@@ -11,6 +11,7 @@ QARN_BUILD_PACKAGES=(
 QARN_TEST_PACKAGES=(
     xvfb xauth x11-utils xdotool imagemagick
     cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils
+    dpkg-dev lintian appstream desktop-file-utils man-db
 )
 
 qarn_ensure_packages() {
