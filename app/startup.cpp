@@ -4,6 +4,7 @@
 
 #include "app/startuppause.h"
 #include "ui/about.h"
+#include "ui/appicon.h"
 #include "ui/form.h"
 #include "ui/rememberedentries.h"
 #include "ui/platform/printing.h"
@@ -22,6 +23,8 @@ Startup::Startup(const StartupServices& services) : m_services(services)
     // appends a display name to every window caption on X11, and the main
     // window's caption must stay its own.
     QCoreApplication::setApplicationName(QString::fromLatin1(applicationTitle));
+    // Every window without an icon of its own (the About window) shows this.
+    QApplication::setWindowIcon(applicationIcon());
 
     // Printing loads its module only when first used.
     m_printer = makeSystemPrinter();

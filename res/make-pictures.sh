@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Draws the program's pictures with ImageMagick in its own colours and
-# typeface. The PNGs are committed; run this only to redraw them.
+# typeface; the application icon is make-icons.sh's. The PNGs are committed;
+# run this only to redraw them.
 set -euo pipefail
 cd "$(dirname "$0")/pictures"
 
@@ -46,18 +47,3 @@ IM=(convert -define png:exclude-chunks=date,time)
     -stroke '#a05a40' -strokewidth 2 -fill none -draw 'arc 62,104 82,116 20,160' \
     -stroke none -fill '#00000000' \
     -type TrueColor PNG24:portrait.png
-
-# The application icon: a yellow rising chart on black, 16 colours.
-icon() {
-    local size=$1 out=$2 w=$(( $1 > 16 ? 3 : 2 ))
-    local s=$(( $1 - 1 ))
-    "${IM[@]}" -size "${size}x${size}" xc:black \
-        -fill none -stroke blue -strokewidth 1 -draw "rectangle 0,0 $s,$s" \
-        -stroke none -fill red -draw "rectangle $((size*3/16)),$((size*8/16)) $((size*3/16+w-1)),$((size*13/16))" \
-        -fill yellow -draw "rectangle $((size*7/16)),$((size*6/16)) $((size*7/16+w-1)),$((size*13/16))" \
-        -fill lime -draw "rectangle $((size*11/16)),$((size*3/16)) $((size*11/16+w-1)),$((size*13/16))" \
-        -fill aqua -draw "rectangle $((size*2/16)),$((size*14/16)) $((size*14/16)),$((size*14/16))" \
-        -colors 16 PNG8:"$out"
-}
-icon 32 icon32.png
-icon 16 icon16.png

@@ -6,7 +6,7 @@ QARN_BUILD_PACKAGES=(
     qt6-base-dev qt6-base-dev-tools libgl-dev libcups2-dev libmpfr-dev
     libxcb-damage0-dev
     fonts-liberation
-    libxcb1-dev pkg-config
+    libxcb1-dev scdoc pkg-config bash-completion
 )
 # What the tests add: a virtual display, screenshots, typing, the print server,
 # the buses and client of a screen reader, a window manager.
@@ -15,6 +15,7 @@ QARN_TEST_PACKAGES=(
     cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils
     dbus-daemon at-spi2-core python3-pyatspi
     openbox strace
+    dpkg-dev lintian appstream desktop-file-utils man-db
 )
 
 qarn_ensure_packages() {

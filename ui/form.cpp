@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QPushButton>
 
+#include "ui/appicon.h"
 #include "ui/controls.h"
 #include "ui/pageaids.h"
 #include "ui/paperpicture.h"
@@ -42,10 +43,7 @@ TQarnCalcMain::TQarnCalcMain(const qarn::MainWindowServices& services, QWidget* 
     ui->setupUi(this);
     qarn::applyDesign(this);
 
-    QIcon icon;
-    icon.addFile(QStringLiteral(":/pictures/icon32.png"));
-    icon.addFile(QStringLiteral(":/pictures/icon16.png"));
-    setWindowIcon(icon);
+    setWindowIcon(qarn::applicationIcon());
     ui->SelvoQarncom1->setText(QString::fromLatin1(qarn::links::makerDomain));
 
     resize(designClientSize.width(),

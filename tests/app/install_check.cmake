@@ -16,7 +16,7 @@ foreach(program qarncalc qarncalc-cli)
 endforeach()
 
 # Each icon is a PNG of its folder's size: the width and height in its header.
-foreach(size 32 16)
+foreach(size 16 24 32 48 64 128 256)
   set(icon "${PREFIX}/share/icons/hicolor/${size}x${size}/apps/qarncalc.png")
   if(NOT EXISTS "${icon}")
     message(FATAL_ERROR "${size}x${size} icon missing")
@@ -25,16 +25,20 @@ foreach(size 32 16)
   math(EXPR expected "${size}" OUTPUT_FORMAT HEXADECIMAL)
   string(REPLACE "0x" "" expected "${expected}")
   string(LENGTH "${expected}" length)
-  if(length EQUAL 1)
-    set(expected "0${expected}")
-  endif()
-  if(NOT header STREQUAL "000000${expected}000000${expected}")
+  math(EXPR padding "8 - ${length}")
+  string(REPEAT "0" ${padding} zeros)
+  set(expected "${zeros}${expected}")
+  if(NOT header STREQUAL "${expected}${expected}")
     message(FATAL_ERROR "${size}x${size} icon has header ${header}")
   endif()
 endforeach()
 
+if(NOT EXISTS "${PREFIX}/share/icons/hicolor/scalable/apps/qarncalc.svg")
+  message(FATAL_ERROR "scalable icon missing")
+endif()
+
 # The menu entry starts the installed program in the licence's folder.
-set(entry "${PREFIX}/share/applications/qarncalc.desktop")
+set(entry "${PREFIX}/share/applications/com.selvoqarn.qarncalc.desktop")
 if(NOT EXISTS "${entry}")
   message(FATAL_ERROR "desktop entry missing")
 endif()
@@ -54,4 +58,21 @@ file(GLOB_RECURSE print_module "${PREFIX}/lib*/qarncalc/qarncalc-print.so")
 if(NOT print_module)
   message(FATAL_ERROR "the print module is not installed in the library folder")
 endif()
+# What a software centre, man and bash look for, under the prefix itself.
+foreach(file share/metainfo/com.selvoqarn.qarncalc.metainfo.xml
+             share/man/man1/qarncalc.1.gz share/man/man1/qarncalc-cli.1.gz
+             share/bash-completion/completions/qarncalc-cli
+             share/doc/qarncalc/copyright share/doc/qarncalc/changelog.Debian.gz)
+  if(NOT EXISTS "${PREFIX}/${file}")
+    message(FATAL_ERROR "${file} missing")
+  endif()
+endforeach()
+
+# The installed programs carry no run path.
+foreach(program qarncalc qarncalc-cli)
+  execute_process(COMMAND readelf -d "${PREFIX}/bin/${program}" OUTPUT_VARIABLE dynamic)
+  if(dynamic MATCHES "RUNPATH|RPATH")
+    message(FATAL_ERROR "bin/${program} carries a run path")
+  endif()
+endforeach()
 message(STATUS "installed layout under ${PREFIX} is complete")

@@ -1,0 +1,93 @@
+# What a desktop and a package expect beside the programs: the menu entry, the
+# icon theme's sizes, AppStream metadata, manual pages, bash completion and the
+# Debian documents. Included from res/CMakeLists.txt.
+
+# The release this build is; its date goes with the version in project().
+set(QARN_RELEASE_DATE 2026-12-16)
+set(QARN_APP_ID com.selvoqarn.qarncalc)
+set(QARN_HOMEPAGE "https://www.selvoqarn.com/")
+set(QARN_DOCS_URL "${QARN_HOMEPAGE}qarncalc/docs/")
+set(QARN_MAINTAINER "Selvo Qarn <info@selvoqarn.com>")
+set(QARN_DEB_RELEASE 1)
+set(QARN_DEB_VERSION "${PROJECT_VERSION}-${QARN_DEB_RELEASE}")
+set(QARN_DATADIR ${CMAKE_INSTALL_DATADIR}/qarncalc)
+set(QARN_DOCDIR ${CMAKE_INSTALL_DATADIR}/doc/qarncalc)
+
+# Generated files carry the release's date, not the build's, so that two
+# builds of one release are the same byte for byte.
+execute_process(COMMAND date -u -d "${QARN_RELEASE_DATE} 12:00" +%s
+                OUTPUT_VARIABLE QARN_RELEASE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE)
+execute_process(COMMAND date -u -R -d "${QARN_RELEASE_DATE} 12:00"
+                OUTPUT_VARIABLE QARN_RELEASE_DATE_RFC2822 OUTPUT_STRIP_TRAILING_WHITESPACE)
+
+# Icons: every drawn size and the drawing itself, all named qarncalc.
+foreach(size 16 24 32 48 64 128 256)
+  install(FILES icons/qarncalc-${size}.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+          RENAME qarncalc.png)
+endforeach()
+install(FILES qarncalc.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+
+# The licence document, where the menu entry starts the program.
+install(FILES ${PROJECT_SOURCE_DIR}/License.rtf DESTINATION ${QARN_DATADIR} OPTIONAL)
+
+# The menu entry is filled in at install time, with the prefix installed to.
+install(CODE "
+  set(QARN_DESKTOP_TEMPLATE \"${CMAKE_CURRENT_SOURCE_DIR}/${QARN_APP_ID}.desktop\")
+  set(QARN_DESKTOP_OUT \"${CMAKE_CURRENT_BINARY_DIR}/desktop\")
+  set(QARN_BINDIR \"${CMAKE_INSTALL_BINDIR}\")
+  set(QARN_DATADIR \"${QARN_DATADIR}\")
+  set(QARN_APPDIR \"${CMAKE_INSTALL_DATADIR}/applications\")
+  include(\"${CMAKE_CURRENT_SOURCE_DIR}/desktopentry.cmake\")
+")
+
+configure_file(${QARN_APP_ID}.metainfo.xml.in ${QARN_APP_ID}.metainfo.xml @ONLY)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${QARN_APP_ID}.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+# Manual pages, from their scdoc sources, compressed as Debian wants them.
+find_program(QARN_SCDOC scdoc)
+set(man_pages "")
+if(QARN_SCDOC)
+  foreach(page qarncalc qarncalc-cli)
+    set(source ${CMAKE_CURRENT_SOURCE_DIR}/man/${page}.1.scd)
+    set(troff ${CMAKE_CURRENT_BINARY_DIR}/man/${page}.1)
+    add_custom_command(
+      OUTPUT ${troff} ${troff}.gz
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/man
+      COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${QARN_RELEASE_EPOCH}
+              sh -c "\"$1\" < \"$2\" > \"$3\"" scdoc ${QARN_SCDOC} ${source} ${troff}
+      COMMAND gzip -9nf -k ${troff}
+      DEPENDS ${source}
+      COMMENT "Manual page ${page}(1)"
+      VERBATIM)
+    list(APPEND man_pages ${troff}.gz)
+  endforeach()
+  install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+else()
+  message(WARNING "scdoc not found: the manual pages are neither built nor installed")
+endif()
+
+# The Debian documents: the copyright file and the package's changelog.
+configure_file(debian/changelog.in debian/changelog.Debian @ONLY)
+set(changelog ${CMAKE_CURRENT_BINARY_DIR}/debian/changelog.Debian)
+add_custom_command(
+  OUTPUT ${changelog}.gz
+  COMMAND gzip -9nf -k ${changelog}
+  DEPENDS ${changelog}
+  VERBATIM)
+add_custom_target(qarncalc_docs ALL DEPENDS ${man_pages} ${changelog}.gz)
+install(FILES debian/copyright ${changelog}.gz DESTINATION ${QARN_DOCDIR})
+
+# Bash completion, where bash-completion looks for it under this prefix.
+set(completions_dir ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+find_package(PkgConfig QUIET)
+if(PKG_CONFIG_FOUND)
+  pkg_get_variable(bash_completions bash-completion completionsdir)
+  pkg_get_variable(bash_completion_prefix bash-completion prefix)
+  if(bash_completions AND bash_completion_prefix
+     AND bash_completions MATCHES "^${bash_completion_prefix}/")
+    file(RELATIVE_PATH completions_dir ${bash_completion_prefix} ${bash_completions})
+  endif()
+endif()
+install(FILES completion/qarncalc-cli DESTINATION ${completions_dir})
