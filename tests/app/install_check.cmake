@@ -54,7 +54,7 @@ if(EXISTS "${SOURCE_DIR}/License.rtf" AND NOT EXISTS "${PREFIX}/share/qarncalc/L
   message(FATAL_ERROR "License.rtf not installed beside the menu entry's working folder")
 endif()
 # The print module, loaded by the program on its first print.
-file(GLOB_RECURSE print_module "${PREFIX}/lib*/qarncalc/qarncalc-print.so")
+file(GLOB_RECURSE print_module "${PREFIX}/lib/qarncalc-print.so")
 if(NOT print_module)
   message(FATAL_ERROR "the print module is not installed in the library folder")
 endif()

@@ -40,6 +40,7 @@ dpkg-deb --contents "$deb" | awk '{print $6}' | grep -v '/$' | sed 's|^\./|/|' |
 expected=(
     /usr/bin/qarncalc
     /usr/bin/qarncalc-cli
+    "/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/qarncalc/qarncalc-print.so"
     /usr/share/applications/com.selvoqarn.qarncalc.desktop
     /usr/share/bash-completion/completions/qarncalc-cli
     /usr/share/doc/qarncalc/changelog.Debian.gz
