@@ -46,6 +46,9 @@ qarn_build() {
         command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
         cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" "$@" >/dev/null
     fi
-    cmake --build "$dir" -j"$(nproc)" | grep -vE '^\[[0-9]+/[0-9]+\]' || true
-    test "${PIPESTATUS[0]}" -eq 0
+    # The build's own status decides, not the filter's (which fails when the
+    # build printed nothing but progress lines).
+    local status=0
+    cmake --build "$dir" -j"$(nproc)" | grep -vE '^\[[0-9]+/[0-9]+\]' || status=${PIPESTATUS[0]}
+    return "$status"
 }
