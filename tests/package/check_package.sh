@@ -102,6 +102,9 @@ offered=$(bash -c 'source "$1"; COMP_WORDS=(qarncalc-cli ""); COMP_CWORD=1; _qar
 [ "$offered" = "$pages" ] || fail "completion offers '$offered', the program knows '$pages'"
 offered=$(bash -c 'source "$1"; COMP_WORDS=(qarncalc-cli plan ""); COMP_CWORD=2; _qarncalc_cli; echo "${COMPREPLY[*]}"' _ "$completion")
 [ -z "$offered" ] || fail "completion offers '$offered' for a field text"
+long=$("$cli" --help | grep -oE -- '(^|[][ ,|])--[a-z][a-z-]*' | grep -oE -- '--[a-z-]+' | sort -u | tr '\n' ' ')
+offered=$(bash -c 'source "$1"; COMP_WORDS=(qarncalc-cli --); COMP_CWORD=1; _qarncalc_cli; printf "%s\n" "${COMPREPLY[@]}"' _ "$completion" | sort -u | tr '\n' ' ')
+[ "$offered" = "$long" ] || fail "completion offers options '$offered', --help names '$long'"
 
 # Install, run and remove in a throwaway root with a database of its own.
 target=$work/root
