@@ -8,8 +8,6 @@
 namespace qarn
 {
 
-const QColor FocusRingStyle::ringColour(0x00, 0x78, 0xd7);
-
 namespace
 {
 
@@ -18,7 +16,9 @@ void drawRing(const QStyleOption& option, QPainter* painter)
     if (!option.state.testFlag(QStyle::State_HasFocus))
         return;
     painter->save();
-    QPen pen(FocusRingStyle::ringColour, FocusRingStyle::ringWidth);
+    // The active group's highlight, in an inactive window too: the ring
+    // still marks where typing goes on return.
+    QPen pen(FocusRingStyle::ringColour(option.palette), FocusRingStyle::ringWidth);
     pen.setJoinStyle(Qt::MiterJoin);
     painter->setPen(pen);
     painter->setBrush(Qt::NoBrush);
@@ -31,6 +31,11 @@ void drawRing(const QStyleOption& option, QPainter* painter)
 }
 
 } // namespace
+
+QColor FocusRingStyle::ringColour(const QPalette& palette)
+{
+    return palette.color(QPalette::Active, QPalette::Highlight);
+}
 
 void FocusRingStyle::drawControl(ControlElement element, const QStyleOption* option,
                                  QPainter* painter, const QWidget* widget) const

@@ -8,8 +8,8 @@ namespace qarn
 {
 
 // The client area as paper gets it: painted as it is now, at the screen's
-// logical resolution, but with the focused edit box drawn as an unfocused
-// one, so that paper shows the field's text without a caret or focus frame.
+// logical resolution, but with the focused edit box or button drawn as an
+// unfocused one, so that paper shows no caret, focus frame or focus ring.
 [[nodiscard]] PageImage paperPicture(QWidget* clientArea);
 
 } // namespace qarn

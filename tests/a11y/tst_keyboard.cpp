@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QApplication>
 #include <QImage>
 #include <QLabel>
 #include <QStyle>
@@ -24,6 +25,8 @@ private slots:
     void pageKeysTurnPagesAsCtrlTabDoes();
     void focusRingShowsAfterEnterWalk_data();
     void focusRingShowsAfterEnterWalk();
+    void focusRingTakesTheHighlightColour_data();
+    void focusRingTakesTheHighlightColour();
 
 private:
     std::unique_ptr<WindowFixture> m_fixture;
@@ -189,6 +192,40 @@ void TestKeyboard::focusRingShowsAfterEnterWalk()
 
     m_fixture->find<QLineEdit>("PlanA")->setFocus();
     QCOMPARE(target->grab().toImage(), unfocused);
+}
+
+void TestKeyboard::focusRingTakesTheHighlightColour_data()
+{
+    focusRingShowsAfterEnterWalk_data();
+}
+
+// The ring is the desktop's highlight, as the application's palette has it:
+// no colour of its own.
+void TestKeyboard::focusRingTakesTheHighlightColour()
+{
+    QFETCH(int, enters);
+    QFETCH(QString, control);
+
+    const QPalette screen = QApplication::palette();
+    QPalette desktop = screen;
+    const QColor highlight(0xe0, 0x40, 0x10);
+    desktop.setColor(QPalette::Highlight, highlight);
+    QApplication::setPalette(desktop);
+    // Widgets take a new application palette through posted events.
+    QCoreApplication::processEvents();
+    for (int i = 0; i < enters; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    auto* target = m_fixture->find<QWidget>(control);
+    QCOMPARE(QApplication::focusWidget(), target);
+    const QImage focused = target->grab().toImage();
+    QApplication::setPalette(screen);
+    QCoreApplication::processEvents();
+
+    // The middle of each side, on the outer line of the ring.
+    const int w = focused.width() - 1;
+    const int h = focused.height() - 1;
+    for (const QPoint at : {QPoint(w / 2, 0), QPoint(w / 2, h), QPoint(0, h / 2), QPoint(w, h / 2)})
+        QCOMPARE(focused.pixelColor(at), highlight);
 }
 
 QTEST_MAIN(TestKeyboard)

@@ -89,11 +89,22 @@ for page in $pages; do
         grep -qw -- "$name" <<<"$manual" || fail "qarncalc-cli(1) does not mention $name"
     done
 done
+# Every option either program's help names, its own and Qt's, is in its manual.
+for program in qarncalc qarncalc-cli; do
+    help=$("$build/bin/$program" --help) || fail "$program --help"
+    page=$(MANWIDTH=10000 man -l "$root/usr/share/man/man1/$program.1.gz" 2>/dev/null)
+    for option in $(grep -oE -- '(^|[][ ,|])--?[a-z][a-z-]*' <<<"$help" | grep -oE -- '--?[a-z][a-z-]*' | sort -u); do
+        grep -qw -- "$option" <<<"$page" || fail "$program(1) does not mention $option"
+    done
+done
 completion=$root/usr/share/bash-completion/completions/qarncalc-cli
 offered=$(bash -c 'source "$1"; COMP_WORDS=(qarncalc-cli ""); COMP_CWORD=1; _qarncalc_cli; echo "${COMPREPLY[*]}"' _ "$completion")
 [ "$offered" = "$pages" ] || fail "completion offers '$offered', the program knows '$pages'"
 offered=$(bash -c 'source "$1"; COMP_WORDS=(qarncalc-cli plan ""); COMP_CWORD=2; _qarncalc_cli; echo "${COMPREPLY[*]}"' _ "$completion")
 [ -z "$offered" ] || fail "completion offers '$offered' for a field text"
+long=$("$cli" --help | grep -oE -- '(^|[][ ,|])--[a-z][a-z-]*' | grep -oE -- '--[a-z-]+' | sort -u | tr '\n' ' ')
+offered=$(bash -c 'source "$1"; COMP_WORDS=(qarncalc-cli --); COMP_CWORD=1; _qarncalc_cli; printf "%s\n" "${COMPREPLY[@]}"' _ "$completion" | sort -u | tr '\n' ' ')
+[ "$offered" = "$long" ] || fail "completion offers options '$offered', --help names '$long'"
 
 # Install, run and remove in a throwaway root with a database of its own.
 target=$work/root

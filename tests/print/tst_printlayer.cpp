@@ -41,7 +41,8 @@ private slots:
     void printSchemeCoversTheWholeFormAndGivesItBack();
     void printedPageIsBlackOnWhite_data();
     void printedPageIsBlackOnWhite();
-    void focusedFieldPrintsWithoutCaretOrFocusFrame();
+    void focusedControlPrintsUnfocused_data();
+    void focusedControlPrintsUnfocused();
     void missingModuleLeavesTheWindowUsable();
 
 private:
@@ -267,29 +268,58 @@ void TestPrintLayer::printedPageIsBlackOnWhite()
              QString());
 }
 
-void TestPrintLayer::focusedFieldPrintsWithoutCaretOrFocusFrame()
+void TestPrintLayer::focusedControlPrintsUnfocused_data()
 {
+    // Enter walks from the first field to the control, as a user fills in a
+    // page before pressing Ctrl+P.
+    QTest::addColumn<int>("enters");
+    QTest::addColumn<QString>("control");
+
+    QTest::newRow("first field") << 0 << "PlanA";
+    QTest::newRow("field after Enter") << 2 << "PlanC";
+    QTest::newRow("Calculate button") << 4 << "Button1";
+}
+
+// Paper shows neither a caret nor the platform's focus frame nor the focus
+// ring: a focused control prints as it looks with the focus elsewhere.
+void TestPrintLayer::focusedControlPrintsUnfocused()
+{
+    QFETCH(int, enters);
+    QFETCH(QString, control);
+
     qarn::RecordingPagePrinter printer;
     const auto window = showWindow(printer);
-    auto* field = window->findChild<QLineEdit*>(QStringLiteral("PlanA"));
-    field->setText(QStringLiteral("100"));
-    field->setFocus();
-    field->deselect();
-    field->end(false);
-    QVERIFY(field->hasFocus());
-    const QImage focused = paperLook(field);
+    auto* first = window->findChild<QLineEdit*>(QStringLiteral("PlanA"));
+    first->setFocus();
+    for (const char* text : {"100", "120", "90", "50"}) {
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(text));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
+    first->setFocus();
+    first->deselect();
+    first->end(false);
+    for (int i = 0; i < enters; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    auto* target = window->findChild<QWidget*>(control);
+    QCOMPARE(QApplication::focusWidget(), target);
+    if (auto* field = qobject_cast<QLineEdit*>(target))
+        field->deselect();
+    const QImage focused = paperLook(target);
+    const auto* edit = qobject_cast<QLineEdit*>(target);
+    const int cursor = edit ? edit->cursorPosition() : -1;
 
-    qarn::test::print(*window);
-    QCOMPARE(printer.pages.size(), 1);
-    const QRect area(field->mapTo(window->centralWidget(), QPoint(0, 0)), field->size());
+    QTest::keyClick(target, Qt::Key_P, Qt::ControlModifier);
+    QTRY_COMPARE(printer.pages.size(), 1);
+    const QRect area(target->mapTo(window->centralWidget(), QPoint(0, 0)), target->size());
     const QImage printed =
         printer.pages.first().image.copy(area).convertToFormat(QImage::Format_RGB32);
-    QVERIFY(field->hasFocus());
-    QCOMPARE(field->cursorPosition(), 3);
+    QCOMPARE(QApplication::focusWidget(), target);
+    if (edit)
+        QCOMPARE(edit->cursorPosition(), cursor);
 
-    // The same field with the focus elsewhere is what paper must show.
-    window->findChild<QLineEdit*>(QStringLiteral("PlanB"))->setFocus();
-    const QImage unfocused = paperLook(field);
+    // The same control with the focus elsewhere is what paper must show.
+    window->findChild<QLineEdit*>(QStringLiteral("Edit1"))->setFocus();
+    const QImage unfocused = paperLook(target);
     QVERIFY2(focused != unfocused, "the focus does not show on screen");
     QCOMPARE(printed, unfocused);
 }

@@ -195,6 +195,7 @@ private slots:
     void roundTripOverAllPages_data();
     void roundTripOverAllPages();
     void uncheckingDeletes();
+    void restoredResultsAreReadOut();
     void badFilesStartWithDesignValues_data();
     void badFilesStartWithDesignValues();
     void unwritableFolderLosesOnlyTheSaving_data();
@@ -294,6 +295,27 @@ void TestRememberedEntries::uncheckingDeletes()
     const Run next;
     QVERIFY(!next.item()->isChecked());
     QCOMPARE(entriesOf(next), m_design);
+}
+
+// A screen reader hears the results put back, on the labels and on the
+// "Calculate" button, as if they had just been calculated.
+void TestRememberedEntries::restoredResultsAreReadOut()
+{
+    writeFile(entriesPath(), "[General]\nVersion=1\nPage=0\n"
+                             "[Fields]\nPlanA=10\nPlanB=12\nPlanC=9\nPlanD=100\n"
+                             "[Results]\nP1=2.00\nP2=200.00\nP3=100.00\nLblStopTS=4.50\n");
+    Run run;
+    QVERIFY(run.item()->isChecked());
+    run.window().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&run.window()));
+
+    QCOMPARE(run.child<QLabel>("P1")->accessibleName(), "Reward/Risk Ratio 2.00");
+    QCOMPARE(run.child<QLabel>("P3")->accessibleName(), "Potential Loss 100.00");
+    QCOMPARE(run.child<QPushButton>("Button1")->accessibleDescription(),
+             "Reward/Risk Ratio 2.00; Potential Profit 200.00; Potential Loss 100.00");
+    // A page not shown is read out too, once the user turns to it.
+    QCOMPARE(run.child<QLabel>("LblStopTS")->accessibleName(), "Max Trailing Stop 4.50");
+    QCOMPARE(run.child<QPushButton>("Button7")->accessibleDescription(), "Max Trailing Stop 4.50");
 }
 
 void TestRememberedEntries::badFilesStartWithDesignValues_data()

@@ -3,28 +3,14 @@
 # virtual display, fills each page from the keyboard (Enter walks the fields
 # and clicks "Calculate"), and crops the main window from the screen.
 #   tests/ui/screenshots.sh [build dir]   (needs xvfb, xdotool, imagemagick)
+# QARN_SHOT_WM=wm runs openbox on the display as well.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=${1:-build}
-display=:${QARN_SHOT_DISPLAY:-57}
-
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-export DISPLAY=$display
-sleep 1
-"$build/bin/qarncalc" >/dev/null 2>&1 &
-app=$!
-trap 'kill $app $xvfb 2>/dev/null' EXIT
-
-window=""
-for _ in $(seq 50); do
-    window=$(xdotool search --onlyvisible --name '^Selvo Qarn Stock Market Calculator$' 2>/dev/null | head -1) || true
-    [ -n "$window" ] && break
-    sleep 0.2
-done
-[ -n "$window" ] || { echo "the main window did not come up" >&2; exit 1; }
-sleep 1
-eval "$(xdotool getwindowgeometry --shell "$window")"
+out=${QARN_SHOT_DIR:-docs} # where the pictures go
+source tests/support/xsession.sh
+qarn_display 1024x768 "${QARN_SHOT_WM:-}"
+qarn_program "$build"
 
 # Panel coordinates to screen: the panel's corner sits 2 px in and 20 px down
 # (under the menu bar and the page control's frame); tabs are 50 px wide.
@@ -44,7 +30,7 @@ fill() { # fill FIRST_X FIRST_Y values...: Enter after each, the last Enter clic
 ticker() { at 72 60; xdotool type --delay 20 "$1"; }
 shot() {
     sleep 0.3
-    import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "docs/page-$1.png"
+    import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$out/page-$1.png"
 }
 
 tab 0; ticker qarn; fill 140 90 10 12 9 100; shot plan
@@ -55,4 +41,4 @@ tab 4; ticker qarn; fill 165 80 50 40; shot ptd-l
 tab 5; ticker qarn; fill 165 80 10 1; shot ptd-s
 tab 6; ticker qarn; fill 165 88 13.8 10 20 100 9; shot stop-l
 tab 7; ticker qarn; fill 165 88 16.2 20 10 100 21; shot stop-s
-echo "docs/page-*.png: ${WIDTH}x${HEIGHT}"
+echo "$out/page-*.png: ${WIDTH}x${HEIGHT}"

@@ -1,0 +1,66 @@
+# A virtual display of its own for the picture scripts, with the program on
+# it, to be sourced:
+#   source tests/support/xsession.sh
+#   qarn_display 1024x768 [wm]   a free display (and openbox on it), DISPLAY set
+#   qarn_program BUILD_DIR       starts the program and waits for its window:
+#                                WINDOW, X, Y, WIDTH, HEIGHT set
+# Everything started here is stopped by its own id when the script exits.
+
+qarn_pids=()
+qarn_stop() {
+    local pid
+    for pid in "${qarn_pids[@]}"; do
+        kill "$pid" 2>/dev/null || true
+    done
+    for pid in "${qarn_pids[@]}"; do
+        wait "$pid" 2>/dev/null || true
+    done
+    [ -z "${qarn_config:-}" ] || rm -rf "$qarn_config"
+}
+trap qarn_stop EXIT
+
+qarn_display() {
+    local size=$1 fd number
+    exec {fd}<> <(:)
+    Xvfb -displayfd "$fd" -screen 0 "${size}x24" -nolisten tcp >/dev/null 2>&1 &
+    qarn_pids+=($!)
+    read -r -t 10 -u "$fd" number || { echo "Xvfb did not start" >&2; exit 1; }
+    exec {fd}<&-
+    export DISPLAY=:$number
+    if [ "${2:-}" = wm ]; then
+        openbox --sm-disable >/dev/null 2>&1 &
+        qarn_pids+=($!)
+        local _
+        for _ in $(seq 50); do
+            xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+            sleep 0.1
+        done
+        echo "openbox did not start" >&2
+        exit 1
+    fi
+}
+
+qarn_program() {
+    local build=$1 _
+    # A configuration of its own: no entries kept from an earlier run.
+    qarn_config=$(mktemp -d)
+    XDG_CONFIG_HOME=$qarn_config "$build/bin/qarncalc" >/dev/null 2>&1 &
+    qarn_pids=($! "${qarn_pids[@]}")
+    WINDOW=""
+    for _ in $(seq 100); do
+        WINDOW=$(xdotool search --onlyvisible --name '^Selvo Qarn Stock Market Calculator$' 2>/dev/null | head -1) || true
+        [ -n "$WINDOW" ] && break
+        sleep 0.2
+    done
+    [ -n "$WINDOW" ] || { echo "the main window did not come up" >&2; exit 1; }
+    # Past the start-up pause, painted.
+    sleep 1
+    # The client area's place on the screen; under a window manager the
+    # window is reparented into a frame, and only xwininfo counts it in.
+    local info
+    info=$(xwininfo -id "$WINDOW")
+    X=$(sed -n 's/^ *Absolute upper-left X: *//p' <<<"$info")
+    Y=$(sed -n 's/^ *Absolute upper-left Y: *//p' <<<"$info")
+    WIDTH=$(sed -n 's/^ *Width: *//p' <<<"$info")
+    HEIGHT=$(sed -n 's/^ *Height: *//p' <<<"$info")
+}
