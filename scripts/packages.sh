@@ -11,6 +11,7 @@ QARN_BUILD_PACKAGES=(
 # What the tests add: a virtual display, screenshots, typing, the print server,
 # the buses and client of a screen reader, a window manager.
 QARN_TEST_PACKAGES=(
+    clang-format
     xvfb xauth x11-utils xdotool imagemagick
     cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils
     dbus-daemon at-spi2-core python3-pyatspi

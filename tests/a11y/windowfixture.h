@@ -6,10 +6,10 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include "tests/support/recordingpageprinter.h"
 #include "tests/support/recordingreporter.h"
 #include "tests/support/recordingshell.h"
 #include "ui/form.h"
-#include "tests/support/recordingpageprinter.h"
 
 // The real main window on recording seams, shown and active, with helpers
 // that fill a page and press its "Calculate".

@@ -12,7 +12,8 @@ using qarn::Failure;
 
 Q_DECLARE_METATYPE(qarn::Failure)
 
-class TestNumberField : public QObject {
+class TestNumberField : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -25,6 +26,8 @@ private slots:
     void showNumberLocaleSeparator();
 };
 
+// Hand-aligned table: one row a case, columns lined up.
+// clang-format off
 void TestNumberField::readNumber_data()
 {
     QTest::addColumn<QByteArray>("text");
@@ -93,6 +96,7 @@ void TestNumberField::readNumber_data()
     QTest::newRow("multibyte separator")  << QByteArray("2\xd9\xab" "5") << QByteArray("\xd9\xab") << ok << 2.5;
     QTest::newRow("half a separator")     << QByteArray("2\xd9" "5")   << QByteArray("\xd9\xab") << bad << 0.0;
 }
+// clang-format on
 
 void TestNumberField::readNumber()
 {
@@ -110,7 +114,8 @@ void TestNumberField::readNumber()
 void TestNumberField::readNumberHugeTexts()
 {
     const std::string ones(10'000, '1');
-    QCOMPARE(qarn::readNumber(ones, ".").failure, Failure::InvalidText); // beyond the extended range
+    QCOMPARE(qarn::readNumber(ones, ".").failure,
+             Failure::InvalidText); // beyond the extended range
     QCOMPARE(qarn::readNumber(ones.substr(0, 400), ".").failure, Failure::Overflow);
     const std::string tiny = "0." + std::string(10'000, '0') + "1";
     const qarn::HeldValue read = qarn::readNumber(tiny, ".");
@@ -130,10 +135,12 @@ void TestNumberField::shortAndLongTextsReadAlike()
     for (int i = 0; i < 200000; ++i) {
         if (i % 2 == 0) {
             const double low = std::ldexp(double(random() >> 11), int(random() % 120) - 90);
-            const long double middle = (static_cast<long double>(low) + std::nextafter(low, 1e300)) / 2;
+            const long double middle =
+                (static_cast<long double>(low) + std::nextafter(low, 1e300)) / 2;
             std::snprintf(text, sizeof text, "%.*Le", int(random() % 19), middle);
         } else {
-            std::snprintf(text, sizeof text, "%llu.%lluE%d", (unsigned long long)(random() % 1000000000),
+            std::snprintf(text, sizeof text, "%llu.%lluE%d",
+                          (unsigned long long)(random() % 1000000000),
                           (unsigned long long)(random() % 10000000000), int(random() % 40) - 20);
         }
         const std::string_view whole = text;
@@ -148,6 +155,8 @@ void TestNumberField::shortAndLongTextsReadAlike()
     }
 }
 
+// Hand-aligned table: one row a case, columns lined up.
+// clang-format off
 void TestNumberField::showNumber_data()
 {
     QTest::addColumn<double>("value");
@@ -189,6 +198,7 @@ void TestNumberField::showNumber_data()
     QTest::newRow("1.5E20")               << 1.5e20       << 2 << "1.5E20";
     QTest::newRow("largest double")       << DBL_MAX      << 2 << "1.7976931E308";
 }
+// clang-format on
 
 void TestNumberField::showNumber()
 {

@@ -9,7 +9,8 @@ using qarn::Page;
 
 Q_DECLARE_METATYPE(qarn::Page)
 
-namespace {
+namespace
+{
 
 // Runs one click and renders it as "LABEL=TEXT|LABEL=TEXT" plus the message.
 struct Click {
@@ -29,7 +30,8 @@ Click click(Page page, const QStringList& fields, const char* separator = ".")
     QStringList items;
     const auto shown = result.labels();
     for (size_t k = 0; k < shown.size(); ++k)
-        items << QString::fromStdString(std::string(qarn::pageInfo(page).labels[k]) + "=" + shown[k].text);
+        items << QString::fromStdString(std::string(qarn::pageInfo(page).labels[k]) + "=" +
+                                        shown[k].text);
     out.shown = items.join('|');
     out.message = QString::fromStdString(result.message());
     return out;
@@ -47,7 +49,8 @@ QString grid(Page page, const QString& cells)
 
 } // namespace
 
-class TestPages : public QObject {
+class TestPages : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -58,6 +61,8 @@ private slots:
     void stopBandThresholds();
 };
 
+// Hand-aligned table: one row a case, columns lined up.
+// clang-format off
 void TestPages::evaluate_data()
 {
     QTest::addColumn<Page>("page");
@@ -222,6 +227,7 @@ void TestPages::evaluate_data()
     QTest::newRow("stop-l stop overflow")   << Page::StopLong << QStringList{"1.7E308", "0", "1E308", "1", "1"} << "" << overflow;
     QTest::newRow("stop-s bad size")        << Page::StopShort << QStringList{"18", "20", "10", "", "21"} << "" << "'' is not a valid floating point value";
 }
+// clang-format on
 
 void TestPages::evaluate()
 {
@@ -247,6 +253,8 @@ void TestPages::pageNames()
              QString("P1=3,33|P2=2500,00|P3=750,00"));
 }
 
+// Hand-aligned table: one row a case, columns lined up.
+// clang-format off
 void TestPages::stopBandThresholds_data()
 {
     QTest::addColumn<double>("ratio");
@@ -267,6 +275,7 @@ void TestPages::stopBandThresholds_data()
     QTest::newRow("negative") << -5.0 << 1;
     QTest::newRow("huge") << 1e300 << 8;
 }
+// clang-format on
 
 void TestPages::stopBandThresholds()
 {

@@ -155,7 +155,8 @@ void TestMainWindow::init()
 {
     m_errors = std::make_unique<qarn::RecordingReporter>();
     m_shell = std::make_unique<qarn::RecordingShell>();
-    m_window = std::make_unique<TQarnCalcMain>(qarn::MainWindowServices{*m_errors, *m_shell, m_printer, {}});
+    m_window = std::make_unique<TQarnCalcMain>(
+        qarn::MainWindowServices{*m_errors, *m_shell, m_printer, {}});
     // What the page shown reads as each error box comes up.
     m_errors->snapshot = [this] {
         return labelTexts(Page(find<QTabWidget>("PageControl1")->currentIndex()));
@@ -572,18 +573,10 @@ void TestMainWindow::menuCaptionsInOrder()
                 menu << "  " + sub->text() + (sub->isCheckable() ? " [ ]" : "");
         }
     }
-    const QStringList expected{"&File",
-                               "  &Print",
-                               "  &Exit",
-                               "&Mode",
-                               "  &Stay On Top [ ]",
-                               "  &Remember Entries [ ]",
-                               "Help",
-                               "  Online Help",
-                               "About",
-                               "  About",
-                               "  Disclaimer",
-                               "SelvoQarn.com"};
+    const QStringList expected{"&File",   "  &Print",           "  &Exit",
+                               "&Mode",   "  &Stay On Top [ ]", "  &Remember Entries [ ]",
+                               "Help",    "  Online Help",      "About",
+                               "  About", "  Disclaimer",       "SelvoQarn.com"};
     QCOMPARE(menu, expected);
     QVERIFY(!find<QAction>("StayOnTop1")->isChecked());
 }

@@ -3,7 +3,8 @@
 #include <chrono>
 #include <thread>
 
-namespace qarn {
+namespace qarn
+{
 
 std::uint32_t SystemTicks::tickCount()
 {
