@@ -2,6 +2,8 @@
 
 #include <QDirIterator>
 
+#include "ui/picture.h"
+
 // The icons live in a static library; naming them here links them in. The
 // macro cannot stand inside a namespace.
 static void initIconResources()
@@ -18,7 +20,7 @@ QIcon applicationIcon()
     QIcon icon;
     QDirIterator files(QStringLiteral(":/icons"), QDir::Files);
     while (files.hasNext())
-        icon.addFile(files.next());
+        icon.addPixmap(loadPicture(files.next()));
     return icon;
 }
 
