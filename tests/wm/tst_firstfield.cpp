@@ -17,8 +17,6 @@ private slots:
     void typingReplacesTheDesignText();
 
 private:
-    void keys(const QStringList& keys) const;
-
     XDisplay m_display;
     QProcess m_program;
 };
@@ -40,21 +38,7 @@ void TestFirstField::initTestCase()
 
 void TestFirstField::cleanup()
 {
-    if (m_program.state() != QProcess::NotRunning) {
-        m_program.terminate();
-        if (!m_program.waitForFinished(5000)) {
-            m_program.kill();
-            m_program.waitForFinished();
-        }
-    }
-}
-
-void TestFirstField::keys(const QStringList& keys) const
-{
-    for (const QString& key : keys) {
-        QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {"key", key}), 0);
-        QTest::qWait(60);
-    }
+    stopProgram(m_program);
 }
 
 void TestFirstField::typingReplacesTheDesignText_data()
@@ -91,11 +75,13 @@ void TestFirstField::typingReplacesTheDesignText()
     QTRY_COMPARE_WITH_TIMEOUT(m_display.activeWindow(), window, startMs);
     QTest::qWait(waitMs);
 
-    keys(before);
-    QTest::qWait(waitMs > 0 || before.isEmpty() ? 0 : 400);
-    keys(typed);
+    if (!before.isEmpty()) {
+        QVERIFY(pressKeys(before));
+        QTest::qWait(400); // the menu closes and the field has the keyboard again
+    }
+    QVERIFY(pressKeys(typed));
     // The field's whole text, as another program pasting it gets it.
-    keys({"ctrl+a", "ctrl+c"});
+    QVERIFY(pressKeys({"ctrl+a", "ctrl+c"}));
     QTRY_COMPARE(m_display.clipboard(), expected);
 }
 
