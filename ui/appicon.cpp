@@ -2,8 +2,6 @@
 
 #include <QDirIterator>
 
-#include "ui/picture.h"
-
 // The icons live in a static library; naming them here links them in. The
 // macro cannot stand inside a namespace.
 static void initIconResources()
@@ -20,7 +18,7 @@ QIcon applicationIcon()
     QIcon icon;
     QDirIterator files(QStringLiteral(":/icons"), QDir::Files);
     while (files.hasNext())
-        icon.addPixmap(loadPicture(files.next()));
+        icon.addFile(files.next());
     return icon;
 }
 
