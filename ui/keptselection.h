@@ -13,8 +13,8 @@ namespace qarn
 // Keeps an edit box's selection while the menu bar has the keyboard. Qt's
 // edit box drops its selection whenever the menu bar takes the focus (Alt,
 // Alt+M ...), so the first field's selected "0" would take the typed number
-// after it instead of giving way to it; on the desktop this program comes
-// from, using a menu leaves the field as it was.
+// after it instead of giving way to it. Using a menu leaves the field as it
+// was.
 class KeptSelection final : public QObject
 {
 public:
