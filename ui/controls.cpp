@@ -7,6 +7,8 @@
 
 #include <limits>
 
+#include "ui/picture.h"
+
 namespace qarn
 {
 
@@ -15,6 +17,7 @@ namespace
 
 constexpr char pixelSizeProperty[] = "fontPixelSize";
 constexpr char upperCaseProperty[] = "upperCase";
+constexpr char pictureProperty[] = "picture";
 
 // Narrow tabs need a narrow margin round their caption: the widest of ours,
 // "Stop-S", leaves only a few pixels either side.
@@ -75,6 +78,16 @@ void liftLengthLimit(QWidget* widget)
         edit->setMaxLength(std::numeric_limits<int>::max());
 }
 
+void applyPicture(QWidget* widget)
+{
+    auto* image = qobject_cast<QLabel*>(widget);
+    if (!image)
+        return;
+    const QVariant path = image->property(pictureProperty);
+    if (path.isValid())
+        image->setPixmap(loadPicture(path.toString()));
+}
+
 } // namespace
 
 void applyDesign(QWidget* root)
@@ -87,6 +100,7 @@ void applyDesign(QWidget* root)
         applyPixelSize(widget);
         applyCharCase(widget);
         liftLengthLimit(widget);
+        applyPicture(widget);
     }
     for (QLabel* label : root->findChildren<QLabel*>()) {
         if (label->pixmap().isNull())

@@ -5,6 +5,7 @@
 // a .ui file records both as design properties, applied once after setupUi:
 //   fontPixelSize (int)  the control's font size in pixels
 //   upperCase (bool)     an edit box that turns letters into capitals as typed
+//   picture (string)     an image control's PNG picture, by its resource path
 
 #include <QObject>
 #include <QTabBar>

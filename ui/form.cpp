@@ -8,6 +8,7 @@
 
 #include "ui/appicon.h"
 #include "ui/controls.h"
+#include "ui/keptselection.h"
 #include "ui/pageaids.h"
 #include "ui/paperpicture.h"
 #include "ui/platform/errorbox.h"
@@ -52,6 +53,7 @@ TQarnCalcMain::TQarnCalcMain(const qarn::MainWindowServices& services, QWidget* 
     createConnections();
     qarn::centreAtFirstShowing(this, qarn::ScreenArea::Available);
     m_aids = new qarn::PageAids(*this, *ui->PageControl1);
+    new qarn::KeptSelection(this);
     // The first field takes the focus with its text selected, as a field
     // reached with Tab or Enter does, so typing replaces the design "0".
     ui->PlanA->setFocus();

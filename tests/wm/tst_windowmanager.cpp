@@ -65,13 +65,7 @@ void TestWindowManager::initTestCase()
 
 void TestWindowManager::cleanup()
 {
-    if (m_program.state() != QProcess::NotRunning) {
-        m_program.terminate();
-        if (!m_program.waitForFinished(5000)) {
-            m_program.kill();
-            m_program.waitForFinished();
-        }
-    }
+    stopProgram(m_program);
 }
 
 void TestWindowManager::startProgram(xcb_window_t& window, const QString& program,
@@ -93,10 +87,7 @@ void TestWindowManager::startProgram(xcb_window_t& window, const QString& progra
 
 void TestWindowManager::keys(const QStringList& keys) const
 {
-    for (const QString& key : keys) {
-        QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {"key", key}), 0);
-        QTest::qWait(60);
-    }
+    QVERIFY(pressKeys(keys));
 }
 
 void TestWindowManager::toggleStayOnTop() const

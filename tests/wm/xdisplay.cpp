@@ -1,6 +1,7 @@
 #include "tests/wm/xdisplay.h"
 
 #include <QDeadlineTimer>
+#include <QProcess>
 #include <QTest>
 #include <QThread>
 
@@ -197,4 +198,25 @@ xcb_window_t XDisplay::findClient(const QString& title) const
             return window;
     }
     return 0;
+}
+
+bool pressKeys(const QStringList& keys)
+{
+    for (const QString& key : keys) {
+        if (QProcess::execute(QStringLiteral("xdotool"), {"key", key}) != 0)
+            return false;
+        QTest::qWait(60);
+    }
+    return true;
+}
+
+void stopProgram(QProcess& program)
+{
+    if (program.state() == QProcess::NotRunning)
+        return;
+    program.terminate();
+    if (!program.waitForFinished(5000)) {
+        program.kill();
+        program.waitForFinished();
+    }
 }

@@ -10,10 +10,17 @@
 #include <QProcess>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
 #include <xcb/xcb.h>
+
+// Presses `keys` (xdotool's names) one after another on the display that
+// DISPLAY names; false when xdotool fails.
+bool pressKeys(const QStringList& keys);
+// Stops a program the test started: asked to end first, killed if it does not.
+void stopProgram(QProcess& program);
 
 class XDisplay
 {

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QPixmap>
+#include <QString>
+
+namespace qarn
+{
+
+// One of our PNG pictures, read by the PNG reader alone: asking every image
+// plugin whether it knows the file would load them all (and the libraries
+// behind them) on the way to the splash. A null pixmap when it cannot be read.
+QPixmap loadPicture(const QString& path);
+
+} // namespace qarn
