@@ -5,6 +5,7 @@ cd "$(dirname "$0")"
 source scripts/packages.sh
 
 qarn_ensure_packages "${QARN_BUILD_PACKAGES[@]}" "${QARN_TEST_PACKAGES[@]}"
+scripts/check-format.sh
 qarn_build build
 ctest --test-dir build --output-on-failure -j"$(nproc)"
 # The same digits on another architecture: an arm64 build under qemu-user

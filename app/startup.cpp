@@ -6,8 +6,8 @@
 #include "ui/about.h"
 #include "ui/appicon.h"
 #include "ui/form.h"
-#include "ui/rememberedentries.h"
 #include "ui/platform/printing.h"
+#include "ui/rememberedentries.h"
 #include "ui/splashunit.h"
 
 namespace qarn

@@ -9,7 +9,8 @@ QARN_BUILD_PACKAGES=(
     libxcb1-dev scdoc pkg-config bash-completion
 )
 # What the tests add: a virtual display, screenshots, typing, the print server,
-# the buses and client of a screen reader, a window manager.
+# the buses and client of a screen reader, a window manager, the formatter,
+# the package checks.
 QARN_TEST_PACKAGES=(
     clang-format
     xvfb xauth x11-utils xdotool imagemagick
