@@ -8,16 +8,27 @@
 //   picture (string)     an image control's PNG picture, by its resource path
 
 #include <QObject>
+#include <QString>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QValidator>
 
+#include <string_view>
+
 class QLabel;
-class QString;
 class QWidget;
 
 namespace qarn
 {
+
+// The control under `root` that a calc/ table names (a page's field or result
+// label); the form and the tables must agree, so a missing one is a fault.
+template <typename T> T* controlNamed(const QObject* root, std::string_view name)
+{
+    T* control = root->findChild<T*>(QString::fromUtf8(name.data(), qsizetype(name.size())));
+    Q_ASSERT_X(control, "controlNamed", "a control named by calc/ is missing from the form");
+    return control;
+}
 
 // Applies the design properties to `root` and every control under it, and
 // sizes every text label to its caption.

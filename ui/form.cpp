@@ -72,18 +72,10 @@ void TQarnCalcMain::findPageControls()
 {
     for (const qarn::PageInfo& info : qarn::allPages()) {
         PageControls& controls = m_pages[indexOf(info.page)];
-        for (std::size_t i = 0; i < info.fields.size(); ++i) {
-            const QString name = QString::fromUtf8(info.fields[i].data(), info.fields[i].size());
-            controls.fields[i] = findChild<QLineEdit*>(name);
-            Q_ASSERT_X(controls.fields[i], "TQarnCalcMain",
-                       "a page's field is missing from the form");
-        }
-        for (std::size_t i = 0; i < info.labels.size(); ++i) {
-            const QString name = QString::fromUtf8(info.labels[i].data(), info.labels[i].size());
-            controls.labels[i] = findChild<QLabel*>(name);
-            Q_ASSERT_X(controls.labels[i], "TQarnCalcMain",
-                       "a page's label is missing from the form");
-        }
+        for (std::size_t i = 0; i < info.fields.size(); ++i)
+            controls.fields[i] = qarn::controlNamed<QLineEdit>(this, info.fields[i]);
+        for (std::size_t i = 0; i < info.labels.size(); ++i)
+            controls.labels[i] = qarn::controlNamed<QLabel>(this, info.labels[i]);
     }
 }
 

@@ -10,6 +10,7 @@
 #include <map>
 
 #include "calc/pages.h"
+#include "ui/controls.h"
 
 namespace qarn
 {
@@ -68,10 +69,7 @@ void PageCaptions::findInputs(const PageInfo& info)
     const QList<QLabel*> labels = m_page->findChildren<QLabel*>();
     // The focus chain runs through the whole window, round and round; the
     // page's part of it, from its first number field on, is its tab order.
-    const std::string_view firstName = info.fields.front();
-    auto* first = m_page->findChild<QLineEdit*>(
-        QString::fromUtf8(firstName.data(), qsizetype(firstName.size())));
-    Q_ASSERT_X(first, "PageCaptions", "a page's field is missing from the form");
+    QLineEdit* first = controlNamed<QLineEdit>(m_page, info.fields.front());
     QWidget* w = first;
     do {
         auto* edit = qobject_cast<QLineEdit*>(w);
@@ -90,9 +88,7 @@ void PageCaptions::findResults(const PageInfo& info)
 {
     const QList<QLabel*> labels = m_page->findChildren<QLabel*>();
     for (const std::string_view name : info.labels) {
-        auto* shown =
-            m_page->findChild<QLabel*>(QString::fromUtf8(name.data(), qsizetype(name.size())));
-        Q_ASSERT_X(shown, "PageCaptions", "a page's result label is missing from the form");
+        QLabel* shown = controlNamed<QLabel>(m_page, name);
         Result result{{}, {}, shown};
         for (const QLabel* label : labels)
             if (label->buddy() == shown)

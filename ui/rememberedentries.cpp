@@ -52,11 +52,8 @@ RememberedEntries::RememberedEntries(QWidget* window, EntriesFile file)
             m_fields.append(edit);
     }
     for (const PageInfo& info : allPages()) {
-        for (const std::string_view name : info.labels) {
-            const QString labelName = QString::fromUtf8(name.data(), qsizetype(name.size()));
-            m_results.append(m_pages->findChild<QLabel*>(labelName));
-            Q_ASSERT_X(m_results.last(), "RememberedEntries", "a result label is missing");
-        }
+        for (const std::string_view name : info.labels)
+            m_results.append(controlNamed<QLabel>(m_pages, name));
     }
 
     if (m_file.exists()) {
