@@ -6,6 +6,7 @@
 #include "ui/about.h"
 #include "ui/appicon.h"
 #include "ui/form.h"
+#include "ui/platform/freedmemory.h"
 #include "ui/platform/printing.h"
 #include "ui/rememberedentries.h"
 #include "ui/splashunit.h"
@@ -40,6 +41,7 @@ Startup::Startup(const StartupServices& services) : m_services(services)
     m_mainWindow->setAboutBox(m_aboutBox);
 
     m_splash->close();
+    returnFreedMemory();
 }
 
 Startup::~Startup() = default;

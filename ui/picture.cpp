@@ -6,16 +6,20 @@
 namespace qarn
 {
 
+QImage readPicture(const QString& path)
+{
+    QImageReader reader(path, QByteArrayLiteral("png"));
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
+
 QPixmap loadPicture(const QString& path)
 {
-    // One copy of each picture, however many windows show it.
     const QString key = QStringLiteral("qarn-picture:") + path;
     QPixmap picture;
     if (QPixmapCache::find(key, &picture))
         return picture;
-    QImageReader reader(path, QByteArrayLiteral("png"));
-    reader.setAutoDetectImageFormat(false);
-    picture = QPixmap::fromImage(reader.read());
+    picture = QPixmap::fromImage(readPicture(path));
     if (!picture.isNull())
         QPixmapCache::insert(key, picture);
     return picture;

@@ -25,10 +25,7 @@ TSplash::TSplash(QWidget* parent)
     // The pictures live in a static library; naming them here links them in.
     Q_INIT_RESOURCE(pictures);
     ui->setupUi(this);
-    qarn::applyDesign(this);
-    // The liability sentence keeps its width and wraps into centred lines.
-    ui->Label9->resize(liabilityWidth, ui->Label9->heightForWidth(liabilityWidth));
-    qarn::keepClearOf(ui->Label3, ui->Image3);
+    qarn::applyDesignProperties(this);
     qarn::centreAtFirstShowing(this, qarn::ScreenArea::Whole);
 }
 
@@ -36,8 +33,14 @@ TSplash::~TSplash() = default;
 
 void TSplash::showAndPaint()
 {
+    // The card's size and place need no font, its text does: the window goes
+    // to the window system first and the text is laid out while it is mapped.
+    // Nothing is painted until then, so the first paint shows the whole card.
+    setUpdatesEnabled(false);
     show();
     raise();
+    layOutText();
+    setUpdatesEnabled(true);
     QWindow* window = windowHandle();
     const QDeadlineTimer deadline(exposeWaitMs);
     while (window && !window->isExposed() && !deadline.hasExpired()) {
@@ -48,4 +51,15 @@ void TSplash::showAndPaint()
     repaint();
     // Hand the painted card to the window system now, not at the next loop.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TSplash::layOutText()
+{
+    if (m_textLaidOut)
+        return;
+    m_textLaidOut = true;
+    qarn::fitLabels(this);
+    // The liability sentence keeps its width and wraps into centred lines.
+    ui->Label9->resize(liabilityWidth, ui->Label9->heightForWidth(liabilityWidth));
+    qarn::keepClearOf(ui->Label3, ui->Image3);
 }

@@ -20,10 +20,13 @@ public:
     explicit TSplash(QWidget* parent = nullptr);
     ~TSplash() override;
 
-    // Shows the card and paints it before returning, letting no user input
-    // through: start-up has no event loop running yet.
+    // Shows the card, lays its text out and paints it before returning,
+    // letting no user input through: start-up has no event loop running yet.
     void showAndPaint();
 
 private:
+    void layOutText();
+
     std::unique_ptr<Ui::TSplash> ui;
+    bool m_textLaidOut = false;
 };

@@ -6,7 +6,9 @@
 // Widgets program start in turn on one private Xvfb; medians with their
 // ranges and the ratios, in one table.
 //
-// Usage: startupbench [RUNS]   (the programs are looked up beside this one)
+// Usage: startupbench [RUNS] [--no-session-bus]
+// (the programs are looked up beside this one). The programs run in a session
+// with its own message bus, as on a desktop; --no-session-bus leaves it out.
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
 
@@ -24,6 +26,7 @@
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -35,7 +38,10 @@ namespace
 constexpr int kDefaultRuns = 9;
 constexpr auto kTimeout = std::chrono::seconds(20);
 constexpr auto kSettle = std::chrono::seconds(1); // before resident memory is read
-constexpr double kTimeTarget = 1.2;               // times the bare window
+// After a program is stopped, for the display server, the bus and the kernel
+// to finish tearing it down before the next one starts.
+constexpr auto kQuiet = std::chrono::milliseconds(300);
+constexpr double kTimeTarget = 1.2; // times the bare window
 constexpr double kMemoryTarget = 1.15;
 
 using Clock = std::chrono::steady_clock;
@@ -85,25 +91,47 @@ void stop(pid_t pid)
     }
 }
 
-// Starts Xvfb on a free display number of its own choosing.
-std::optional<std::string> startDisplay(pid_t& server)
+// Starts a server that writes the line it can be reached at to the file
+// descriptor named in its arguments ("FD" stands for it); returns that line.
+std::optional<std::string> startServer(std::vector<std::string> args, pid_t& server)
 {
     int fds[2];
     if (pipe(fds) != 0)
         return std::nullopt;
-    server = spawn({"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                    "1280x1024x24", "-nolisten", "tcp"},
-                   {});
+    for (std::string& arg : args) {
+        const auto at = arg.find("FD");
+        if (at != std::string::npos)
+            arg.replace(at, 2, std::to_string(fds[1]));
+    }
+    server = spawn(args, {});
     close(fds[1]);
-    std::string number;
+    std::string line;
     char c;
     pollfd p{fds[0], POLLIN, 0};
     while (poll(&p, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
-        number += c;
+        line += c;
     close(fds[0]);
-    if (server < 0 || number.empty())
+    if (server < 0 || line.empty())
         return std::nullopt;
-    return ":" + number;
+    return line;
+}
+
+// Xvfb on a free display number of its own choosing.
+std::optional<std::string> startDisplay(pid_t& server)
+{
+    const auto number = startServer(
+        {"/usr/bin/Xvfb", "-displayfd", "FD", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
+        server);
+    return number ? std::optional(":" + *number) : std::nullopt;
+}
+
+// A desktop session's message bus: toolkits connect to it as they start (the
+// accessibility bridge asks it whether a screen reader is about). Without one
+// every program would launch a bus of its own on its way to its first window.
+std::optional<std::string> startSessionBus(pid_t& bus)
+{
+    return startServer({"/usr/bin/dbus-daemon", "--session", "--nofork", "--print-address=FD"},
+                       bus);
 }
 
 long residentKiB(pid_t pid)
@@ -156,12 +184,12 @@ public:
 
     // Starts the program and follows its windows. The calculator's main window
     // is the first one mapped after its splash; the bare program has one.
-    std::optional<Run> measure(const std::string& program, const std::string& display,
+    std::optional<Run> measure(const std::string& program, const std::vector<std::string>& env,
                                bool hasSplash)
     {
         drain();
         const Clock::time_point start = Clock::now();
-        const pid_t pid = spawn({program}, {"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb"});
+        const pid_t pid = spawn({program}, env);
         if (pid < 0)
             return std::nullopt;
         Run run;
@@ -206,6 +234,7 @@ public:
         if (complete)
             run.rssMiB = residentKiB(pid) / 1024.0;
         stop(pid);
+        std::this_thread::sleep_for(kQuiet);
         for (const xcb_damage_damage_t damage : m_damages)
             xcb_damage_destroy(m_connection, damage);
         m_damages.clear();
@@ -246,6 +275,20 @@ Summary summarise(std::vector<double> v)
     return {median, v.front(), v.back()};
 }
 
+// One program started again and again, with what each start measured.
+struct Series {
+    std::string program;
+    bool hasSplash;
+    std::vector<double> mapped, painted, rss;
+
+    void add(const Run& run)
+    {
+        mapped.push_back(run.mappedMs);
+        painted.push_back(run.paintedMs);
+        rss.push_back(run.rssMiB);
+    }
+};
+
 void printRow(const char* what, const char* unit, const std::vector<double>& bare,
               const std::vector<double>& calc, double target)
 {
@@ -257,60 +300,90 @@ void printRow(const char* what, const char* unit, const std::vector<double>& bar
                 ratio <= target ? "yes" : "NO");
 }
 
+void printTable(const Series& bare, const Series& other, const char* name)
+{
+    std::printf("| %-20s | %-24s | %-24s | %-5s | %s |\n", "", "bare Qt window", name, "ratio",
+                "target met");
+    std::printf("|---|---|---|---|---|\n");
+    printRow("first window mapped", "ms", bare.mapped, other.mapped, kTimeTarget);
+    printRow("first window painted", "ms", bare.painted, other.painted, kTimeTarget);
+    printRow("resident memory", "MiB", bare.rss, other.rss, kMemoryTarget);
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : kDefaultRuns;
+    int runs = kDefaultRuns;
+    bool sessionBus = true;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--no-session-bus")
+            sessionBus = false;
+        else
+            runs = std::max(1, std::atoi(argv[i]));
+    }
     const auto dir = std::filesystem::canonical("/proc/self/exe").parent_path();
-    const std::string calculator = (dir / "qarncalc").string();
-    const std::string bare = (dir / "startup_minimal").string();
+    Series bare{(dir / "startup_minimal").string(), false, {}, {}, {}};
+    Series text{(dir / "startup_text").string(), false, {}, {}, {}};
+    Series controls{(dir / "startup_controls").string(), false, {}, {}, {}};
+    Series calculator{(dir / "qarncalc").string(), true, {}, {}, {}};
 
     pid_t server = -1;
+    pid_t bus = -1;
     const auto display = startDisplay(server);
-    if (!display) {
-        std::fprintf(stderr, "startupbench: could not start Xvfb\n");
+    const auto busAddress = sessionBus ? startSessionBus(bus) : std::nullopt;
+    const auto stopServers = [&] {
+        stop(bus);
         stop(server);
+    };
+    if (!display || (sessionBus && !busAddress)) {
+        std::fprintf(stderr, "startupbench: could not start %s\n",
+                     display ? "dbus-daemon (--no-session-bus runs without it)" : "Xvfb");
+        stopServers();
         return 2;
     }
+    std::vector<std::string> env{"DISPLAY=" + *display, "QT_QPA_PLATFORM=xcb"};
+    env.push_back(busAddress ? "DBUS_SESSION_BUS_ADDRESS=" + *busAddress
+                             : "DBUS_SESSION_BUS_ADDRESS=");
     int status = 0;
     {
         Watcher watcher(*display);
         if (!watcher.ok()) {
             std::fprintf(stderr, "startupbench: no X connection or no DAMAGE extension\n");
-            stop(server);
+            stopServers();
             return 2;
         }
-        std::vector<double> bareMapped, barePainted, bareRss, calcMapped, calcPainted, calcRss;
+        Series* const order[] = {&bare, &calculator, &text, &controls};
         // A first, unmeasured start of each warms the file cache.
-        (void)watcher.measure(bare, *display, false);
-        (void)watcher.measure(calculator, *display, true);
-        for (int i = 0; i < runs; ++i) {
-            const auto b = watcher.measure(bare, *display, false);
-            const auto c = watcher.measure(calculator, *display, true);
-            if (!b || !c) {
-                std::fprintf(stderr, "startupbench: a run showed no window\n");
-                status = 2;
-                break;
+        for (Series* series : order)
+            (void)watcher.measure(series->program, env, series->hasSplash);
+        for (int i = 0; i < runs && status == 0; ++i) {
+            for (Series* series : order) {
+                const auto run = watcher.measure(series->program, env, series->hasSplash);
+                if (!run) {
+                    std::fprintf(stderr, "startupbench: %s showed no window\n",
+                                 series->program.c_str());
+                    status = 2;
+                    break;
+                }
+                series->add(*run);
             }
-            bareMapped.push_back(b->mappedMs);
-            barePainted.push_back(b->paintedMs);
-            bareRss.push_back(b->rssMiB);
-            calcMapped.push_back(c->mappedMs);
-            calcPainted.push_back(c->paintedMs);
-            calcRss.push_back(c->rssMiB);
         }
         if (status == 0) {
-            std::printf("%d interleaved runs on Xvfb %s; medians (ranges)\n\n", runs,
-                        display->c_str());
-            std::printf("| %-20s | %-24s | %-24s | %-5s | %s |\n", "", "bare Qt window", "qarncalc",
-                        "ratio", "target met");
-            std::printf("|---|---|---|---|---|\n");
-            printRow("first window mapped", "ms", bareMapped, calcMapped, kTimeTarget);
-            printRow("first window painted", "ms", barePainted, calcPainted, kTimeTarget);
-            printRow("resident memory", "MiB", bareRss, calcRss, kMemoryTarget);
+            std::printf("%d interleaved runs on Xvfb %s, %s; medians (ranges)\n\n", runs,
+                        display->c_str(),
+                        sessionBus ? "with a session bus" : "without a session bus");
+            printTable(bare, calculator, "qarncalc");
+            // Where any text puts the floor (fonts read, listed, matched,
+            // shaped and drawn, which a window without text never pays), and
+            // where the code of the calculator's kinds of controls puts it.
+            std::printf("\nFor reference, the bare Qt window showing one line of text:\n\n");
+            printTable(bare, text, "one line of text");
+            std::printf("\nand a bare Qt main window with a menu and eight pages of captions, "
+                        "edit boxes and a button:\n\n");
+            printTable(bare, controls, "menu and eight pages");
         }
     }
-    stop(server);
+    stopServers();
     return status;
 }

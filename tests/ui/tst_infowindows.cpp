@@ -1,12 +1,17 @@
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
+#include <QMap>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
+
 #include "tests/support/recordingshell.h"
 #include "ui/about.h"
+#include "ui/appicon.h"
 #include "ui/platform/links.h"
 #include "ui/splashunit.h"
 #include "ui/windowplacement.h"
@@ -28,6 +33,50 @@ int execAboutWith(TAboutBox& about, const std::function<void()>& step)
     return about.exec();
 }
 
+// Qt plugins of a kind now loaded into this process, by file name.
+QStringList loadedPlugins(const QString& kind)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return {QStringLiteral("(no /proc/self/maps)")};
+    QStringList found;
+    const QString folder = QStringLiteral("/plugins/") + kind + QLatin1Char('/');
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        const QString text = QString::fromLocal8Bit(line);
+        const qsizetype at = text.indexOf(folder);
+        if (at >= 0 && !found.contains(text.mid(at)))
+            found.append(text.mid(at));
+    }
+    return found;
+}
+
+// Calls `seen` at the first event of a type on a window or any control on it.
+class FirstEvent final : public QObject
+{
+public:
+    FirstEvent(QWidget& window, QEvent::Type type, std::function<void()> seen)
+        : m_type(type), m_seen(std::move(seen))
+    {
+        window.installEventFilter(this);
+        for (QWidget* control : window.findChildren<QWidget*>())
+            control->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == m_type && m_seen) {
+            m_seen();
+            m_seen = nullptr;
+        }
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+    std::function<void()> m_seen;
+};
+
 } // namespace
 
 class TestInfoWindows : public QObject
@@ -35,10 +84,13 @@ class TestInfoWindows : public QObject
     Q_OBJECT
 
 private slots:
+    // First, while nothing else has loaded any plugin.
+    void splashAndIconLoadNoImagePlugins();
     void centredPlacement_data();
     void centredPlacement();
 
     void splashLooksAsDesigned();
+    void splashFirstPaintShowsItsTextLaidOut();
     void splashPlacedOnceOnTheScreen();
 
     void aboutLinks_data();
@@ -47,6 +99,20 @@ private slots:
     void aboutCloses();
     void aboutPlacedOverOwnerAtFirstShowingOnly();
 };
+
+void TestInfoWindows::splashAndIconLoadNoImagePlugins()
+{
+    // Our pictures and icons are PNGs, read by the PNG reader built into Qt.
+    // Asking the image plugins which of them knows a file would load them
+    // all, and the libraries behind them, on the way to the splash.
+    TSplash splash;
+    splash.showAndPaint();
+    const QIcon icon = qarn::applicationIcon();
+    for (const QSize& size : icon.availableSizes())
+        QVERIFY(!icon.pixmap(size).isNull());
+    QCOMPARE(loadedPlugins(QStringLiteral("imageformats")), QStringList());
+    QCOMPARE(loadedPlugins(QStringLiteral("iconengines")), QStringList());
+}
 
 void TestInfoWindows::centredPlacement_data()
 {
@@ -81,6 +147,7 @@ void TestInfoWindows::centredPlacement()
 void TestInfoWindows::splashLooksAsDesigned()
 {
     TSplash splash;
+    splash.showAndPaint();
     QCOMPARE(splash.size(), QSize(468, 451));
     QVERIFY(splash.windowFlags().testFlag(Qt::FramelessWindowHint));
     QCOMPARE(splash.palette().color(QPalette::Window), QColor(Qt::blue));
@@ -106,6 +173,24 @@ void TestInfoWindows::splashLooksAsDesigned()
     // The developer's name stays readable beside the logo drawn over it.
     QVERIFY(splash.findChild<QWidget*>("Image3")->x() >
             splash.findChild<QWidget*>("Label3")->geometry().right());
+}
+
+void TestInfoWindows::splashFirstPaintShowsItsTextLaidOut()
+{
+    // The card is mapped before its text is laid out; nothing on it may be
+    // painted in between, or labels would flash at their design sizes.
+    TSplash splash;
+    const auto labelPlaces = [&splash] {
+        QMap<QString, QRect> places;
+        for (const QLabel* label : splash.findChildren<QLabel*>())
+            places.insert(label->objectName(), label->geometry());
+        return places;
+    };
+    QMap<QString, QRect> atFirstPaint;
+    FirstEvent firstPaint(splash, QEvent::Paint, [&] { atFirstPaint = labelPlaces(); });
+    splash.showAndPaint();
+    QVERIFY(!atFirstPaint.isEmpty());
+    QCOMPARE(atFirstPaint, labelPlaces());
 }
 
 void TestInfoWindows::splashPlacedOnceOnTheScreen()
