@@ -92,12 +92,6 @@ void applyPicture(QWidget* widget)
 
 void applyDesign(QWidget* root)
 {
-    applyDesignProperties(root);
-    fitLabels(root);
-}
-
-void applyDesignProperties(QWidget* root)
-{
     // Parents come before their children, so a control's own size wins over
     // the one it inherits.
     applyPixelSize(root);
@@ -108,10 +102,6 @@ void applyDesignProperties(QWidget* root)
         liftLengthLimit(widget);
         applyPicture(widget);
     }
-}
-
-void fitLabels(QWidget* root)
-{
     for (QLabel* label : root->findChildren<QLabel*>()) {
         if (label->pixmap().isNull())
             fitLabel(label);

@@ -33,10 +33,6 @@ template <typename T> T* controlNamed(const QObject* root, std::string_view name
 // Applies the design properties to `root` and every control under it, and
 // sizes every text label to its caption.
 void applyDesign(QWidget* root);
-// Its two halves, for a window that lays its text out later: the properties,
-// which need no font, and the labels' sizes, which do.
-void applyDesignProperties(QWidget* root);
-void fitLabels(QWidget* root);
 
 // Sizes a label to its text, as an auto-sized label does: a right-aligned
 // label keeps its right edge and grows to the left, any other its left edge.

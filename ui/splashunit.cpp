@@ -25,7 +25,6 @@ TSplash::TSplash(QWidget* parent)
     // The pictures live in a static library; naming them here links them in.
     Q_INIT_RESOURCE(pictures);
     ui->setupUi(this);
-    qarn::applyDesignProperties(this);
     qarn::centreAtFirstShowing(this, qarn::ScreenArea::Whole);
 }
 
@@ -33,13 +32,14 @@ TSplash::~TSplash() = default;
 
 void TSplash::showAndPaint()
 {
-    // The card's size and place need no font, its text does: the window goes
-    // to the window system first and the text is laid out while it is mapped.
-    // Nothing is painted until then, so the first paint shows the whole card.
+    // The card's size and place come with its form; its fonts, pictures and
+    // the sizes of its labels do not change them. The window goes to the
+    // window system first and the rest is done while it is mapped; nothing is
+    // painted until then, so the first paint shows the whole card.
     setUpdatesEnabled(false);
     show();
     raise();
-    layOutText();
+    completeDesign();
     setUpdatesEnabled(true);
     QWindow* window = windowHandle();
     const QDeadlineTimer deadline(exposeWaitMs);
@@ -53,12 +53,12 @@ void TSplash::showAndPaint()
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-void TSplash::layOutText()
+void TSplash::completeDesign()
 {
-    if (m_textLaidOut)
+    if (m_designComplete)
         return;
-    m_textLaidOut = true;
-    qarn::fitLabels(this);
+    m_designComplete = true;
+    qarn::applyDesign(this);
     // The liability sentence keeps its width and wraps into centred lines.
     ui->Label9->resize(liabilityWidth, ui->Label9->heightForWidth(liabilityWidth));
     qarn::keepClearOf(ui->Label3, ui->Image3);

@@ -20,13 +20,14 @@ public:
     explicit TSplash(QWidget* parent = nullptr);
     ~TSplash() override;
 
-    // Shows the card, lays its text out and paints it before returning,
-    // letting no user input through: start-up has no event loop running yet.
+    // Shows the card, completes its design (fonts, pictures, the labels'
+    // sizes) and paints it before returning, letting no user input through:
+    // start-up has no event loop running yet.
     void showAndPaint();
 
 private:
-    void layOutText();
+    void completeDesign();
 
     std::unique_ptr<Ui::TSplash> ui;
-    bool m_textLaidOut = false;
+    bool m_designComplete = false;
 };

@@ -2,7 +2,6 @@
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
-#include <QMap>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -90,7 +89,7 @@ private slots:
     void centredPlacement();
 
     void splashLooksAsDesigned();
-    void splashFirstPaintShowsItsTextLaidOut();
+    void splashFirstPaintShowsTheWholeCard();
     void splashPlacedOnceOnTheScreen();
 
     void aboutLinks_data();
@@ -175,22 +174,32 @@ void TestInfoWindows::splashLooksAsDesigned()
             splash.findChild<QWidget*>("Label3")->geometry().right());
 }
 
-void TestInfoWindows::splashFirstPaintShowsItsTextLaidOut()
+void TestInfoWindows::splashFirstPaintShowsTheWholeCard()
 {
-    // The card is mapped before its text is laid out; nothing on it may be
-    // painted in between, or labels would flash at their design sizes.
+    // The card is mapped before its fonts, pictures and label sizes are
+    // applied; nothing on it may be painted in between, or it would flash
+    // with its labels at their design sizes and no pictures.
     TSplash splash;
-    const auto labelPlaces = [&splash] {
-        QMap<QString, QRect> places;
-        for (const QLabel* label : splash.findChildren<QLabel*>())
-            places.insert(label->objectName(), label->geometry());
-        return places;
+    const auto design = [&splash] {
+        QStringList controls;
+        for (const QLabel* label : splash.findChildren<QLabel*>()) {
+            const QRect at = label->geometry();
+            controls.append(QStringLiteral("%1 %2,%3 %4x%5 %6px%7")
+                                .arg(label->objectName())
+                                .arg(at.x())
+                                .arg(at.y())
+                                .arg(at.width())
+                                .arg(at.height())
+                                .arg(label->font().pixelSize())
+                                .arg(label->pixmap().isNull() ? "" : " picture"));
+        }
+        return controls;
     };
-    QMap<QString, QRect> atFirstPaint;
-    FirstEvent firstPaint(splash, QEvent::Paint, [&] { atFirstPaint = labelPlaces(); });
+    QStringList atFirstPaint;
+    FirstEvent firstPaint(splash, QEvent::Paint, [&] { atFirstPaint = design(); });
     splash.showAndPaint();
     QVERIFY(!atFirstPaint.isEmpty());
-    QCOMPARE(atFirstPaint, labelPlaces());
+    QCOMPARE(atFirstPaint, design());
 }
 
 void TestInfoWindows::splashPlacedOnceOnTheScreen()
