@@ -2,7 +2,6 @@
 
 #include <QDirIterator>
 #include <QIconEngine>
-#include <QImageReader>
 #include <QMap>
 #include <QPainter>
 
@@ -33,9 +32,7 @@ DrawnSizes findDrawnSizes()
     QDirIterator files(QStringLiteral(":/icons"), QDir::Files);
     while (files.hasNext()) {
         const QString path = files.next();
-        QImageReader header(path, QByteArrayLiteral("png"));
-        header.setAutoDetectImageFormat(false);
-        const QSize size = header.size();
+        const QSize size = pictureSize(path);
         if (size.isValid() && size.width() == size.height())
             drawn.insert(size.width(), path);
     }
@@ -67,10 +64,10 @@ public:
 
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
     {
-        if (m_drawn.isEmpty() || size.isEmpty())
+        const QSize actual = actualSize(size, mode, state);
+        if (actual.isEmpty())
             return {};
         QPixmap picture = QPixmap::fromImage(readPicture(drawnFor(size).value()));
-        const QSize actual = actualSize(size, mode, state);
         if (picture.size() != actual)
             picture = picture.scaled(actual, Qt::KeepAspectRatio, Qt::SmoothTransformation);
         // Disabled and selected looks come from Qt's own rule for them.

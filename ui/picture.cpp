@@ -3,14 +3,32 @@
 #include <QImageReader>
 #include <QPixmapCache>
 
+#include <memory>
+
 namespace qarn
 {
 
+namespace
+{
+
+// Never asks the image plugins: see picture.h.
+std::unique_ptr<QImageReader> pngReader(const QString& path)
+{
+    auto reader = std::make_unique<QImageReader>(path, QByteArrayLiteral("png"));
+    reader->setAutoDetectImageFormat(false);
+    return reader;
+}
+
+} // namespace
+
 QImage readPicture(const QString& path)
 {
-    QImageReader reader(path, QByteArrayLiteral("png"));
-    reader.setAutoDetectImageFormat(false);
-    return reader.read();
+    return pngReader(path)->read();
+}
+
+QSize pictureSize(const QString& path)
+{
+    return pngReader(path)->size();
 }
 
 QPixmap loadPicture(const QString& path)

@@ -55,9 +55,6 @@ void TSplash::showAndPaint()
 
 void TSplash::completeDesign()
 {
-    if (m_designComplete)
-        return;
-    m_designComplete = true;
     qarn::applyDesign(this);
     // The liability sentence keeps its width and wraps into centred lines.
     ui->Label9->resize(liabilityWidth, ui->Label9->heightForWidth(liabilityWidth));

@@ -29,5 +29,4 @@ private:
     void completeDesign();
 
     std::unique_ptr<Ui::TSplash> ui;
-    bool m_designComplete = false;
 };
