@@ -6,6 +6,7 @@
 #include "ui/entriesfile.h"
 #include "ui/form.h"
 #include "ui/platform/application.h"
+#include "ui/platform/endsignals.h"
 #include "ui/platform/errorbox.h"
 #include "ui/platform/shell.h"
 #include "ui/platform/ticks.h"
@@ -27,8 +28,10 @@ int main(int argc, char* argv[])
     qarn::SystemTicks ticks;
 
     app.setErrorReporter(&errors);
-    qarn::Startup startup({errors, shell, ticks, {}, qarn::EntriesFile::defaultPath()});
+    qarn::Startup startup({errors, shell, ticks, {}, qarn::EntriesFile::defaultPlace()});
     errors.setOwner(&startup.mainWindow());
+    // The end of a session keeps the entries as closing the window does.
+    const qarn::EndSignals endSignals([&startup] { startup.endSession(); });
     startup.showMainWindow();
     return app.exec();
 }

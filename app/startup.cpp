@@ -33,7 +33,7 @@ Startup::Startup(const StartupServices& services) : m_services(services)
         m_services.errors, m_services.shell, *m_printer, [this] { FormCreate(); }});
     // Kept entries come back before the window first shows; with the item
     // unchecked this only asks whether the file exists.
-    new RememberedEntries(m_mainWindow.get(), EntriesFile(m_services.entriesFile));
+    m_entries = new RememberedEntries(m_mainWindow.get(), m_services.entries, m_services.errors);
 
     // Parented to the main window so that it is modal over it and stays above
     // it; it lives as long as the main window does.
@@ -60,6 +60,12 @@ void Startup::showMainWindow()
 {
     m_mainWindow->show();
     m_mainWindow->activateWindow();
+}
+
+void Startup::endSession()
+{
+    m_entries->saveAtSessionEnd();
+    QCoreApplication::quit();
 }
 
 void Startup::observe(StartupStage stage) const

@@ -17,6 +17,7 @@ QARN_TEST_PACKAGES=(
     cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils
     dbus-daemon at-spi2-core python3-pyatspi
     openbox strace
+    libreoffice-calc-nogui locales
     dpkg-dev lintian appstream desktop-file-utils man-db
 )
 
