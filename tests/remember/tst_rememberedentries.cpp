@@ -563,24 +563,23 @@ void TestRememberedEntries::nothingTouchedWhileUnchecked()
 namespace
 {
 
-// A list in a list, `depth` deep, as a serialised variant in an INI value.
+// A list in a list, `depth` deep, as a serialised variant in an INI value
+// (the stream format of settings files has no null flag).
 QByteArray nestedList(int depth)
 {
     QByteArray value = "@Variant(";
     for (int i = 0; i < depth; ++i)
-        value += "\\0\\0\\0\\t\\0\\0\\0\\0\\x1"; // QVariantList, not null, one item
-    return value + "\\0\\0\\0\\n\\0\\0\\0\\0\\0)";
+        value += "\\0\\0\\0\\t\\0\\0\\0\\x1"; // a list of one item
+    return value + "\\0\\0\\0\\n\\0\\0\\0\\0)";
 }
 
-// A map in a map, `depth` deep, its bytes written as they are.
+// A map in a map, `depth` deep, each under an empty key.
 QByteArray nestedMap(int depth)
 {
-    static constexpr char level[] = "\0\0\0\x08\0\0\0\0\x01\0\0\0\0"; // QVariantMap, one "" key
     QByteArray value = "@Variant(";
-    value.reserve(depth * 13 + 32);
     for (int i = 0; i < depth; ++i)
-        value.append(level, sizeof level - 1);
-    return value + ")";
+        value += "\\0\\0\\0\\b\\0\\0\\0\\x1\\0\\0\\0\\0"; // a map of one item
+    return value + "\\0\\0\\0\\n\\0\\0\\0\\0)";
 }
 
 qint64 msToStart()
