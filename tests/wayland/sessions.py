@@ -17,11 +17,14 @@ import os
 import pwd
 import re
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import processes  # noqa: E402
+from processes import read_line  # noqa: E402
 
 WINDOW_TITLE = "Selvo Qarn Stock Market Calculator"
 APP_ID = "com.selvoqarn.qarncalc"
@@ -37,25 +40,14 @@ def check(condition, what):
         failures.append(what)
 
 
-def start(args, env, pass_fds=(), preexec=None, log=subprocess.DEVNULL):
-    # A session of its own: stopping it by its id stops what it started.
-    process = subprocess.Popen(args, env=env, pass_fds=pass_fds, start_new_session=True,
-                               stdout=log, stderr=log)
+def start(args, env, pass_fds=()):
+    process = processes.start(args, env, pass_fds)
     started.append(process)
     return process
 
 
 def stop(process):
-    if process.poll() is None:
-        try:
-            os.killpg(process.pid, signal.SIGTERM)
-        except ProcessLookupError:
-            pass
-        try:
-            process.wait(5)
-        except subprocess.TimeoutExpired:
-            os.killpg(process.pid, signal.SIGKILL)
-            process.wait()
+    processes.stop(process)
     if process in started:
         started.remove(process)
 
@@ -68,17 +60,6 @@ def wait_for(what, timeout=30):
             return value
         time.sleep(0.2)
     return None
-
-
-def read_line(fd, timeout=20):
-    deadline = time.monotonic() + timeout
-    data = b""
-    while not data.endswith(b"\n") and time.monotonic() < deadline:
-        chunk = os.read(fd, 256)
-        if not chunk:
-            break
-        data += chunk
-    return data.decode().strip()
 
 
 class Sway:
