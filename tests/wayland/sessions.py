@@ -40,8 +40,8 @@ def check(condition, what):
         failures.append(what)
 
 
-def start(args, env, pass_fds=()):
-    process = processes.start(args, env, pass_fds)
+def start(args, env, pass_fds=(), log=None):
+    process = processes.start(args, env, pass_fds, log)
     started.append(process)
     return process
 
@@ -60,6 +60,15 @@ def wait_for(what, timeout=30):
             return value
         time.sleep(0.2)
     return None
+
+
+def told_display(runtime):
+    """The X display a compositor's child wrote down, once it has."""
+    try:
+        with open(os.path.join(runtime, "display")) as f:
+            return f.read().strip() or None
+    except OSError:
+        return None
 
 
 class Sway:
@@ -92,14 +101,7 @@ class Sway:
         self.socket = sockets[0] if sockets else None
         self.display = None
         if xwayland:
-            self.display = wait_for(lambda: self._display())
-
-    def _display(self):
-        try:
-            with open(os.path.join(self.runtime, "display")) as f:
-                return f.read().strip() or None
-        except OSError:
-            return None
+            self.display = wait_for(lambda: told_display(self.runtime))
 
     def tree(self):
         out = subprocess.run(["swaymsg", "-s", self.ipc, "-t", "get_tree"], capture_output=True,
@@ -120,6 +122,111 @@ class Sway:
     def close(self):
         stop(self.process)
         shutil.rmtree(self.runtime, ignore_errors=True)
+
+
+class KWin:
+    """KWin on a virtual output with its XWayland, in a runtime folder of its own.
+
+    It runs from a copy: the installed binary carries file capabilities,
+    which a container without them refuses to execute."""
+
+    def __init__(self, bus_env):
+        self.runtime = tempfile.mkdtemp(prefix="qarn-kwin-")
+        os.chmod(self.runtime, 0o700)
+        binary = os.path.join(self.runtime, "kwin_wayland")
+        shutil.copy(shutil.which("kwin_wayland"), binary)
+        tell = os.path.join(self.runtime, "tell.sh")
+        with open(tell, "w") as f:
+            f.write(f"#!/bin/sh\necho \"$DISPLAY\" > {self.runtime}/display.part\n"
+                    f"mv {self.runtime}/display.part {self.runtime}/display\n")
+        os.chmod(tell, 0o755)
+        self.log_path = os.path.join(self.runtime, "log")
+        self.log = open(self.log_path, "w")
+        env = dict(bus_env, XDG_RUNTIME_DIR=self.runtime, HOME=self.runtime)
+        self.process = start([binary, "--virtual", "--socket", "qarn-kwin", "--xwayland", tell],
+                             env, log=self.log)
+        self.socket = os.path.join(self.runtime, "qarn-kwin")
+        self.display = wait_for(lambda: told_display(self.runtime), 60)
+        self.bus_env = bus_env
+        self.scripts = 0
+        self.captions = set()  # every caption seen, the splash's during the pause included
+
+    def clients(self):
+        """Caption, desktop file name and keepAbove of every window, from a script."""
+        self.scripts += 1
+        mark = f"QARN{self.scripts}"
+        script = os.path.join(self.runtime, f"{mark}.js")
+        with open(script, "w") as f:
+            f.write("workspace.clientList().forEach(function (c) { print('%s|' + c.caption + "
+                    "'|' + c.desktopFileName + '|' + c.keepAbove); });\n" % mark)
+        for args in (["loadScript", f"string:{script}", f"string:{mark}"], ["start"]):
+            subprocess.run(["dbus-send", "--session", "--dest=org.kde.KWin", "--print-reply",
+                            "/Scripting", f"org.kde.kwin.Scripting.{args[0]}"] + args[1:],
+                           env=self.bus_env, capture_output=True, timeout=20)
+        time.sleep(0.5)
+        with open(self.log_path, errors="replace") as f:
+            lines = [line.split(f"{mark}|", 1)[1].strip() for line in f if f"{mark}|" in line]
+        clients = [line.split("|") for line in lines]
+        self.captions.update(c[0] for c in clients)
+        return clients
+
+    def window(self, title):
+        return next((c for c in self.clients() if c[0].startswith(title)), None)
+
+    def close(self):
+        stop(self.process)
+        self.log.close()
+        shutil.rmtree(self.runtime, ignore_errors=True)
+
+
+def kwin_session(program, bus_env):
+    import pyatspi
+
+    kwin = KWin(bus_env)
+    try:
+        check(kwin.display is not None and os.path.exists(kwin.socket), "KWin started")
+        if kwin.display is None:
+            return
+        for xwayland in (False, True):
+            kind = "KWin, " + ("XWayland" if xwayland else "native Wayland")
+            runtime = tempfile.mkdtemp(prefix="qarn-client-")
+            config = tempfile.mkdtemp(prefix="qarn-config-")
+            env = dict(bus_env, XDG_RUNTIME_DIR=runtime, XDG_CONFIG_HOME=config,
+                       WAYLAND_DISPLAY=kwin.socket, XDG_SESSION_TYPE="wayland",
+                       QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
+            if xwayland:
+                env["DISPLAY"] = kwin.display
+            app = start([program], env)
+            try:
+                window = wait_for(lambda: kwin.window(WINDOW_TITLE), 60)
+                check(window is not None, f"{kind}: the main window is managed")
+                if window is None:
+                    continue
+                flagged = [c for c in kwin.captions if "Not Responding" in c]
+                check(not flagged, f"{kind}: no window flagged not responding ({flagged})")
+                if not xwayland:
+                    check(window[1] == APP_ID, f"{kind}: app id {window[1]!r}")
+                item = wait_for(lambda: accessible_item("Stay On Top"), 30)
+                check(item is not None, f"{kind}: Stay On Top is on the accessibility bus")
+                if item is None:
+                    continue
+                enabled = item.getState().contains(pyatspi.STATE_ENABLED)
+                check(enabled == xwayland,
+                      f"{kind}: Stay On Top {'enabled' if enabled else 'disabled'}")
+                if not xwayland:
+                    continue
+                action = item.queryAction()
+                for above in ("true", "false"):
+                    action.doAction(0)
+                    state = wait_for(lambda: (kwin.window(WINDOW_TITLE) or [""] * 3)[2] == above,
+                                     15)
+                    check(state, f"{kind}: Stay On Top sets keepAbove {above}")
+            finally:
+                stop(app)
+                shutil.rmtree(runtime, ignore_errors=True)
+                shutil.rmtree(config, ignore_errors=True)
+    finally:
+        kwin.close()
 
 
 def accessible_item(name):
@@ -240,6 +347,8 @@ def main():
 
         for xwayland in (False, True):
             session(program, base, bus_env, xwayland)
+        if shutil.which("kwin_wayland"):
+            kwin_session(program, bus_env)
     finally:
         for process in reversed(list(started)):
             stop(process)
