@@ -1,6 +1,7 @@
 #include <iostream>
 
 #include "app/displayguard.h"
+#include "app/platformchoice.h"
 #include "app/programoptions.h"
 #include "app/startup.h"
 #include "ui/entriesfile.h"
@@ -15,12 +16,14 @@ int main(int argc, char* argv[])
 {
     if (const auto status = qarn::answerInfoOptions(argc, argv, std::cout))
         return *status;
-    qarn::DisplayGuard noDisplay;
+    const auto session = qarn::SessionEnvironment::fromProcess();
+    qarn::PlatformArguments arguments(argc, argv, session);
+    qarn::DisplayGuard noDisplay(session, arguments.platform());
     // Qt's own options (-platform, -display, ...) are taken by the
     // application object.
-    qarn::QarnApplication app(argc, argv);
+    qarn::QarnApplication app(arguments.argc(), arguments.argv());
     noDisplay.release();
-    if (const auto status = qarn::rejectLeftovers(argc, argv, std::cerr))
+    if (const auto status = qarn::rejectLeftovers(arguments.argc(), arguments.argv(), std::cerr))
         return *status;
 
     qarn::MessageBoxReporter errors;

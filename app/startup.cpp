@@ -6,6 +6,7 @@
 #include "ui/about.h"
 #include "ui/appicon.h"
 #include "ui/form.h"
+#include "ui/platform/application.h"
 #include "ui/platform/freedmemory.h"
 #include "ui/platform/printing.h"
 #include "ui/rememberedentries.h"
@@ -16,6 +17,9 @@ namespace qarn
 
 Startup::Startup(const StartupServices& services) : m_services(services)
 {
+    // Before the first window: Wayland shells take it as the app id when the
+    // window is made, and match it to the menu entry's file name.
+    QGuiApplication::setDesktopFileName(QStringLiteral(QARN_APP_ID));
     m_splash = std::make_unique<TSplash>();
     m_splash->showAndPaint();
     observe(StartupStage::SplashPainted);
@@ -48,11 +52,12 @@ Startup::~Startup() = default;
 
 void Startup::FormCreate()
 {
-    // Bring the splash to the front and hold it there; nothing is repainted
-    // and no input is taken until the event loop runs.
+    // Bring the splash to the front and hold it there. The window system is
+    // answered meanwhile (a compositor flags a window that ignores its pings
+    // as not responding); no input is taken until the event loop runs.
     m_splash->show();
     m_splash->raise();
-    (void)holdStartupPause(m_services.ticks);
+    (void)holdStartupPause(m_services.ticks, &answerWindowSystem);
     observe(StartupStage::PauseEnded);
 }
 

@@ -10,7 +10,8 @@ QARN_BUILD_PACKAGES=(
 )
 # What the tests add: a virtual display, screenshots, typing, the print server,
 # the buses and client of a screen reader, a window manager, the formatter,
-# the package checks.
+# the package checks, a Wayland compositor with its X server and Qt's Wayland
+# plugin.
 QARN_TEST_PACKAGES=(
     clang-format
     xvfb xauth x11-utils xdotool imagemagick
@@ -18,6 +19,7 @@ QARN_TEST_PACKAGES=(
     dbus-daemon at-spi2-core python3-pyatspi
     openbox strace
     libreoffice-calc-nogui locales
+    sway xwayland x11-xserver-utils qt6-wayland
     dpkg-dev lintian appstream desktop-file-utils man-db
 )
 
