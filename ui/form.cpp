@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QPushButton>
 
+#include "ui/accessibleroles.h"
 #include "ui/appicon.h"
 #include "ui/controls.h"
 #include "ui/keptselection.h"
@@ -41,6 +42,8 @@ TQarnCalcMain::TQarnCalcMain(const qarn::MainWindowServices& services, QWidget* 
 {
     // The pictures live in a static library; naming them here links them in.
     Q_INIT_RESOURCE(pictures);
+    // Before the edit boxes are made, so that each gets our interface.
+    qarn::enableAccessibleRoles();
     ui->setupUi(this);
     qarn::applyDesign(this);
 
@@ -158,7 +161,7 @@ void TQarnCalcMain::calculate(qarn::Page page)
     const auto shown = result.labels();
     for (std::size_t k = 0; k < shown.size(); ++k)
         qarn::setFittedText(controls.labels[k], QString::fromStdString(shown[k].text));
-    m_aids->resultsShown(page);
+    m_aids->resultsShown(page, shown.size(), result.ok());
     if (!result.ok())
         m_errors.showError(QString::fromStdString(result.message()));
 }

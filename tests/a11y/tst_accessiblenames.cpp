@@ -196,7 +196,7 @@ void TestAccessibleNames::failurePartWayNamesTheLabelsShown()
     QCOMPARE(nameOf(m_fixture->find<QLabel>("S1")), QStringLiteral("25% Of Equity 500"));
     QCOMPARE(nameOf(m_fixture->find<QLabel>("S2")), QStringLiteral("1% Loss Rule"));
     QCOMPARE(m_fixture->find<QPushButton>("Button2")->accessibleDescription(),
-             QStringLiteral("25% Of Equity 500"));
+             QStringLiteral("Last calculation failed; 25% Of Equity 500"));
 }
 
 void TestAccessibleNames::pagesAndLogosHaveNames()

@@ -27,6 +27,10 @@ private slots:
     void focusRingShowsAfterEnterWalk();
     void focusRingTakesTheHighlightColour_data();
     void focusRingTakesTheHighlightColour();
+    void focusRingTakesTheActiveHighlight_data();
+    void focusRingTakesTheActiveHighlight();
+    void selectionKeptWhenFocusComesBack_data();
+    void selectionKeptWhenFocusComesBack();
 
 private:
     std::unique_ptr<WindowFixture> m_fixture;
@@ -226,6 +230,69 @@ void TestKeyboard::focusRingTakesTheHighlightColour()
     const int h = focused.height() - 1;
     for (const QPoint at : {QPoint(w / 2, 0), QPoint(w / 2, h), QPoint(0, h / 2), QPoint(w, h / 2)})
         QCOMPARE(focused.pixelColor(at), highlight);
+}
+
+void TestKeyboard::focusRingTakesTheActiveHighlight_data()
+{
+    focusRingShowsAfterEnterWalk_data();
+}
+
+// A desktop whose inactive highlight is a pale grey, hardly seen on white
+// or grey: the ring is drawn in the active group's highlight.
+void TestKeyboard::focusRingTakesTheActiveHighlight()
+{
+    QFETCH(int, enters);
+    QFETCH(QString, control);
+
+    const QPalette screen = QApplication::palette();
+    QPalette desktop = screen;
+    const QColor active(0xe0, 0x40, 0x10);
+    desktop.setColor(QPalette::Active, QPalette::Highlight, active);
+    desktop.setColor(QPalette::Inactive, QPalette::Highlight, QColor(0xd0, 0xd0, 0xd0));
+    QApplication::setPalette(desktop);
+    QCoreApplication::processEvents();
+    for (int i = 0; i < enters; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    auto* target = m_fixture->find<QWidget>(control);
+    QCOMPARE(QApplication::focusWidget(), target);
+    const QImage focused = target->grab().toImage();
+    QApplication::setPalette(screen);
+    QCoreApplication::processEvents();
+
+    const int w = focused.width() - 1;
+    const int h = focused.height() - 1;
+    for (const QPoint at : {QPoint(w / 2, 0), QPoint(w / 2, h), QPoint(0, h / 2), QPoint(w, h / 2)})
+        QCOMPARE(focused.pixelColor(at), active);
+}
+
+void TestKeyboard::selectionKeptWhenFocusComesBack_data()
+{
+    QTest::addColumn<int>("reason");
+
+    // However the focus comes back from the menu bar: the window manager
+    // decides whether it comes as an activation, from a pop-up or otherwise.
+    QTest::newRow("menu bar") << int(Qt::MenuBarFocusReason);
+    QTest::newRow("pop-up") << int(Qt::PopupFocusReason);
+    QTest::newRow("activation") << int(Qt::ActiveWindowFocusReason);
+    QTest::newRow("other") << int(Qt::OtherFocusReason);
+}
+
+void TestKeyboard::selectionKeptWhenFocusComesBack()
+{
+    QFETCH(int, reason);
+
+    auto* field = m_fixture->find<QLineEdit>("PlanA");
+    QCOMPARE(QApplication::focusWidget(), field);
+    QVERIFY(field->hasSelectedText());
+    // The menu bar takes the keyboard (Alt, Alt+M ...) and gives it back.
+    auto* menuBar = m_fixture->find<QWidget>("MainMenu1");
+    menuBar->setFocus(Qt::MenuBarFocusReason);
+    QCOMPARE(QApplication::focusWidget(), menuBar);
+    field->setFocus(Qt::FocusReason(reason));
+    QCOMPARE(QApplication::focusWidget(), field);
+    QCOMPARE(field->selectedText(), QStringLiteral("0"));
+    QTest::keyClicks(field, "25");
+    QCOMPARE(field->text(), QStringLiteral("25"));
 }
 
 QTEST_MAIN(TestKeyboard)
