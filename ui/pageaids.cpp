@@ -1,7 +1,11 @@
 #include "ui/pageaids.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMainWindow>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTabWidget>
@@ -76,6 +80,25 @@ void PageAids::pageTurned()
     m_current = m_tabs.currentWidget();
     if (m_current)
         tellShowing(m_current, true);
+    keepFocusOnPage();
+}
+
+void PageAids::keepFocusOnPage()
+{
+    // A page turned while the menu bar has the keyboard (after Alt, or Esc
+    // from a menu): the menu bar would hand the keyboard back to the field
+    // it took it from, on the page no longer shown. It lets go first, and
+    // the page shown takes the focus as Tab gives it, selected.
+    if (auto* menuBar = qobject_cast<QMenuBar*>(QApplication::focusWidget())) {
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(menuBar, &escape);
+    }
+    QWidget* page = m_tabs.currentWidget();
+    const QWidget* focus = QApplication::focusWidget();
+    const auto& inputs = m_pages[std::size_t(m_tabs.currentIndex())].inputs();
+    if (focus && focus->window() == m_tabs.window() && !page->isAncestorOf(focus) &&
+        !inputs.isEmpty())
+        inputs.front().edit->setFocus(Qt::TabFocusReason);
 }
 
 void PageAids::turnPage(int step)

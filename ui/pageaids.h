@@ -2,7 +2,8 @@
 
 // What the main window offers keyboard and screen-reader users beyond its
 // design, all invisible until used: accessible names, focus rings, Copy
-// Results, and Ctrl+PgDn / Ctrl+PgUp to the next and previous page.
+// Results, and Ctrl+PgDn / Ctrl+PgUp to the next and previous page, after
+// which typing always goes to the page shown.
 
 #include <QObject>
 #include <QPointer>
@@ -48,6 +49,7 @@ protected:
 private:
     void turnPage(int step);
     void pageTurned();
+    void keepFocusOnPage();
 
     QTabWidget& m_tabs;
     std::vector<PageCaptions> m_pages;

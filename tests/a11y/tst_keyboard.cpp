@@ -31,6 +31,7 @@ private slots:
     void focusRingTakesTheActiveHighlight();
     void selectionKeptWhenFocusComesBack_data();
     void selectionKeptWhenFocusComesBack();
+    void typingAfterMenuBarAndPageTurnReachesPageShown();
 
 private:
     std::unique_ptr<WindowFixture> m_fixture;
@@ -293,6 +294,25 @@ void TestKeyboard::selectionKeptWhenFocusComesBack()
     QCOMPARE(field->selectedText(), QStringLiteral("0"));
     QTest::keyClicks(field, "25");
     QCOMPARE(field->text(), QStringLiteral("25"));
+}
+
+// Alt alone gives the menu bar the keyboard; Ctrl+PgDn then turns the page,
+// and what is typed next goes to the page shown, not to the field the menu
+// bar took the keyboard from.
+void TestKeyboard::typingAfterMenuBarAndPageTurnReachesPageShown()
+{
+    auto* plan = m_fixture->find<QLineEdit>("PlanA");
+    QCOMPARE(QApplication::focusWidget(), plan);
+    QTest::keyClick(plan, Qt::Key_Alt);
+    auto* menuBar = m_fixture->find<QWidget>("MainMenu1");
+    QCOMPARE(QApplication::focusWidget(), menuBar);
+    QTest::keyClick(menuBar, Qt::Key_PageDown, Qt::ControlModifier);
+    QCOMPARE(m_fixture->pages()->currentIndex(), 1);
+    QWidget* focus = QApplication::focusWidget();
+    QVERIFY(focus && m_fixture->pages()->currentWidget()->isAncestorOf(focus));
+    QTest::keyClicks(focus, "999");
+    QCOMPARE(m_fixture->find<QLineEdit>("SizeA")->text(), QStringLiteral("999"));
+    QCOMPARE(plan->text(), QStringLiteral("0"));
 }
 
 QTEST_MAIN(TestKeyboard)
