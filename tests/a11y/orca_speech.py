@@ -14,11 +14,13 @@ machine runs is never taken for it (nor it for theirs).
 import os
 import re
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
 import time
+
+import processes
+from processes import read_line, stop
 
 WINDOW_TITLE = "Selvo Qarn Stock Market Calculator"
 KEY_GAP = 0.2  # seconds between keys, as a quick typist
@@ -37,38 +39,9 @@ def check(condition, what, heard=None):
 
 
 def start(args, env, pass_fds=(), **kwargs):
-    # A session of its own: stopping it by its id stops what it started.
-    process = subprocess.Popen(args, env=env, pass_fds=pass_fds, start_new_session=True,
-                               stdout=kwargs.pop("stdout", subprocess.DEVNULL),
-                               stderr=subprocess.DEVNULL, **kwargs)
+    process = processes.start(args, env, pass_fds, **kwargs)
     started.append(process)
     return process
-
-
-def stop(process):
-    if process.poll() is None:
-        try:
-            os.killpg(process.pid, signal.SIGTERM)
-        except ProcessLookupError:
-            pass
-        try:
-            process.wait(5)
-        except subprocess.TimeoutExpired:
-            os.killpg(process.pid, signal.SIGKILL)
-            process.wait()
-
-
-def read_line(fd, timeout=30):
-    deadline = time.monotonic() + timeout
-    data = b""
-    while not data.endswith(b"\n"):
-        if time.monotonic() > deadline:
-            raise RuntimeError("no answer on the pipe")
-        chunk = os.read(fd, 256)
-        if not chunk:
-            break
-        data += chunk
-    return data.decode().strip()
 
 
 def wait_for(condition, timeout, step=0.1):

@@ -27,8 +27,6 @@ private slots:
     void focusRingShowsAfterEnterWalk();
     void focusRingTakesTheHighlightColour_data();
     void focusRingTakesTheHighlightColour();
-    void focusRingTakesTheActiveHighlight_data();
-    void focusRingTakesTheActiveHighlight();
     void selectionKeptWhenFocusComesBack_data();
     void selectionKeptWhenFocusComesBack();
     void typingAfterMenuBarAndPageTurnReachesPageShown();
@@ -201,7 +199,18 @@ void TestKeyboard::focusRingShowsAfterEnterWalk()
 
 void TestKeyboard::focusRingTakesTheHighlightColour_data()
 {
-    focusRingShowsAfterEnterWalk_data();
+    QTest::addColumn<int>("enters");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QColor>("inactive"); // the inactive group's highlight
+
+    const QColor same(0xe0, 0x40, 0x10);
+    // A pale grey, hardly seen on white or grey: the ring keeps the active
+    // group's highlight.
+    const QColor grey(0xd0, 0xd0, 0xd0);
+    QTest::newRow("Calculate button") << 4 << "Button1" << same;
+    QTest::newRow("edit box") << 2 << "PlanC" << same;
+    QTest::newRow("Calculate button, grey inactive highlight") << 4 << "Button1" << grey;
+    QTest::newRow("edit box, grey inactive highlight") << 2 << "PlanC" << grey;
 }
 
 // The ring is the desktop's highlight, as the application's palette has it:
@@ -210,11 +219,13 @@ void TestKeyboard::focusRingTakesTheHighlightColour()
 {
     QFETCH(int, enters);
     QFETCH(QString, control);
+    QFETCH(QColor, inactive);
 
     const QPalette screen = QApplication::palette();
     QPalette desktop = screen;
     const QColor highlight(0xe0, 0x40, 0x10);
     desktop.setColor(QPalette::Highlight, highlight);
+    desktop.setColor(QPalette::Inactive, QPalette::Highlight, inactive);
     QApplication::setPalette(desktop);
     // Widgets take a new application palette through posted events.
     QCoreApplication::processEvents();
@@ -231,39 +242,6 @@ void TestKeyboard::focusRingTakesTheHighlightColour()
     const int h = focused.height() - 1;
     for (const QPoint at : {QPoint(w / 2, 0), QPoint(w / 2, h), QPoint(0, h / 2), QPoint(w, h / 2)})
         QCOMPARE(focused.pixelColor(at), highlight);
-}
-
-void TestKeyboard::focusRingTakesTheActiveHighlight_data()
-{
-    focusRingShowsAfterEnterWalk_data();
-}
-
-// A desktop whose inactive highlight is a pale grey, hardly seen on white
-// or grey: the ring is drawn in the active group's highlight.
-void TestKeyboard::focusRingTakesTheActiveHighlight()
-{
-    QFETCH(int, enters);
-    QFETCH(QString, control);
-
-    const QPalette screen = QApplication::palette();
-    QPalette desktop = screen;
-    const QColor active(0xe0, 0x40, 0x10);
-    desktop.setColor(QPalette::Active, QPalette::Highlight, active);
-    desktop.setColor(QPalette::Inactive, QPalette::Highlight, QColor(0xd0, 0xd0, 0xd0));
-    QApplication::setPalette(desktop);
-    QCoreApplication::processEvents();
-    for (int i = 0; i < enters; ++i)
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    auto* target = m_fixture->find<QWidget>(control);
-    QCOMPARE(QApplication::focusWidget(), target);
-    const QImage focused = target->grab().toImage();
-    QApplication::setPalette(screen);
-    QCoreApplication::processEvents();
-
-    const int w = focused.width() - 1;
-    const int h = focused.height() - 1;
-    for (const QPoint at : {QPoint(w / 2, 0), QPoint(w / 2, h), QPoint(0, h / 2), QPoint(w, h / 2)})
-        QCOMPARE(focused.pixelColor(at), active);
 }
 
 void TestKeyboard::selectionKeptWhenFocusComesBack_data()
