@@ -233,7 +233,13 @@ void TQarnCalcMain::Exit1Click()
 
 void TQarnCalcMain::SelvoQarncom1Click()
 {
-    m_shell.open(QString::fromLatin1(qarn::links::makerSite));
+    openLink(QString::fromLatin1(qarn::links::makerSite));
+}
+
+void TQarnCalcMain::openLink(const QString& target)
+{
+    if (const std::optional<QString> failure = m_shell.open(target))
+        m_errors.showError(*failure);
 }
 
 void TQarnCalcMain::AboutClick()
@@ -244,10 +250,11 @@ void TQarnCalcMain::AboutClick()
 
 void TQarnCalcMain::Disclaimer1Click()
 {
+    // A licence document that cannot be opened shows nothing, as designed.
     m_shell.open(QString::fromLatin1(qarn::links::licenceDocument));
 }
 
 void TQarnCalcMain::OnlineHelp1Click()
 {
-    m_shell.open(QString::fromLatin1(qarn::links::onlineHelp));
+    openLink(QString::fromLatin1(qarn::links::onlineHelp));
 }

@@ -30,6 +30,8 @@ private slots:
     void selectionKeptWhenFocusComesBack_data();
     void selectionKeptWhenFocusComesBack();
     void typingAfterMenuBarAndPageTurnReachesPageShown();
+    void linkThatCannotOpenSaysSo_data();
+    void linkThatCannotOpenSaysSo();
 
 private:
     std::unique_ptr<WindowFixture> m_fixture;
@@ -291,6 +293,29 @@ void TestKeyboard::typingAfterMenuBarAndPageTurnReachesPageShown()
     QTest::keyClicks(focus, "999");
     QCOMPARE(m_fixture->find<QLineEdit>("SizeA")->text(), QStringLiteral("999"));
     QCOMPARE(plan->text(), QStringLiteral("0"));
+}
+
+void TestKeyboard::linkThatCannotOpenSaysSo_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("target");
+
+    QTest::newRow("Online Help") << "OnlineHelp1" << qarn::links::onlineHelp;
+    QTest::newRow("web site") << "SelvoQarncom1" << qarn::links::makerSite;
+}
+
+// No browser could be started: the error box says which page could not be
+// opened, instead of nothing happening.
+void TestKeyboard::linkThatCannotOpenSaysSo()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, target);
+
+    m_fixture->shell.fails = true;
+    m_fixture->find<QAction>(action)->trigger();
+    QCOMPARE(m_fixture->shell.opened, QStringList{target});
+    QCOMPARE(m_fixture->errors.messages, QStringList{qarn::cannotOpenMessage(target)});
+    QVERIFY(m_fixture->errors.messages.front().contains(target));
 }
 
 QTEST_MAIN(TestKeyboard)
