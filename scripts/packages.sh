@@ -9,14 +9,15 @@ QARN_BUILD_PACKAGES=(
     libxcb1-dev scdoc pkg-config bash-completion
 )
 # What the tests add: a virtual display, screenshots, typing, the print server,
-# the buses and client of a screen reader, a window manager, the formatter,
-# the package checks, a Wayland compositor with its X server and Qt's Wayland
-# plugin.
+# the buses and client of a screen reader, the screen reader itself and its
+# speech server, a window manager, the formatter, the package checks, a Wayland
+# compositor with its X server and Qt's Wayland plugin.
 QARN_TEST_PACKAGES=(
     clang-format
     xvfb xauth x11-utils xdotool imagemagick
     cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils
     dbus-daemon at-spi2-core python3-pyatspi
+    orca speech-dispatcher speech-dispatcher-espeak-ng
     openbox strace
     libreoffice-calc-nogui locales
     sway xwayland x11-xserver-utils qt6-wayland

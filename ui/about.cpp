@@ -22,6 +22,16 @@ TAboutBox::TAboutBox(qarn::Shell& shell, QWidget* owner)
     ui->Panel2->setPalette(face);
     qarn::keepClearOf(ui->Label2, ui->Image2);
     qarn::centreAtFirstShowing(this, qarn::ScreenArea::Whole);
+    // The links are reached with Tab from OK, in reading order, and opened
+    // with Enter; the developer's picture repeats his name's link and is
+    // left out. OK keeps the focus at first.
+    QWidget* previous = ui->OKButton;
+    for (ClickableLabel* link : {ui->Label1, ui->Label2, ui->Label6, ui->Label5, ui->Label3}) {
+        link->setFocusPolicy(Qt::TabFocus);
+        setTabOrder(previous, link);
+        previous = link;
+    }
+    ui->OKButton->setFocus();
     createConnections();
 }
 

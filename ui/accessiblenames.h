@@ -4,9 +4,16 @@
 // result label its caption and the value shown ("Reward/Risk Ratio 2.00"),
 // the page its tab name, the logo a short description; after a calculation
 // the page's "Calculate" button describes all its results, so a reader on
-// the focused button can read them without leaving it.
+// the focused button can read them without leaving it, or, after a failed
+// one, that they are not current. A field entered in thousands says so in
+// its description.
+
+#include <QtGlobal>
+
+#include <optional>
 
 class QString;
+class QWidget;
 
 namespace qarn
 {
@@ -14,8 +21,15 @@ namespace qarn
 class PageCaptions;
 
 void nameControls(const PageCaptions& page);
-// Called whenever the page's result labels change.
-void nameResults(const PageCaptions& page);
+// Called whenever the page's result labels change; `failedAfter`, after a
+// failed calculation, counts the results it showed before failing.
+void nameResults(const PageCaptions& page, std::optional<qsizetype> failedAfter = {});
+
+// A page turned to or away from: its controls are told showing or hidden
+// one by one, since a reader keeps what it was told of each and Qt tells
+// only of the page itself (a reader's review of the page would find nothing
+// but what it met earlier).
+void tellShowing(const QWidget* page, bool showing);
 
 // The text read for one result: its caption, then its value when it has one.
 [[nodiscard]] QString spokenResult(const QString& caption, const QString& value);

@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "calc/numberfield.h"
+#include "ui/accessibleroles.h"
 #include "ui/appicon.h"
 #include "ui/controls.h"
 #include "ui/keptselection.h"
@@ -46,6 +47,8 @@ TQarnCalcMain::TQarnCalcMain(const qarn::MainWindowServices& services, QWidget* 
 {
     // The pictures live in a static library; naming them here links them in.
     Q_INIT_RESOURCE(pictures);
+    // Before the edit boxes are made, so that each gets our interface.
+    qarn::enableAccessibleRoles();
     ui->setupUi(this);
     qarn::applyDesign(this);
 
@@ -169,7 +172,7 @@ void TQarnCalcMain::calculate(qarn::Page page)
     const auto shown = result.labels();
     for (std::size_t k = 0; k < shown.size(); ++k)
         qarn::setFittedText(controls.labels[k], QString::fromStdString(shown[k].text));
-    m_aids->resultsShown(page);
+    m_aids->resultsShown(page, shown.size(), result.ok());
     if (!result.ok())
         m_errors.showError(QString::fromStdString(result.message()));
 }
@@ -255,7 +258,13 @@ void TQarnCalcMain::Exit1Click()
 
 void TQarnCalcMain::SelvoQarncom1Click()
 {
-    m_shell.open(QString::fromLatin1(qarn::links::makerSite));
+    openLink(QString::fromLatin1(qarn::links::makerSite));
+}
+
+void TQarnCalcMain::openLink(const QString& target)
+{
+    if (const std::optional<QString> failure = m_shell.open(target))
+        m_errors.showError(*failure);
 }
 
 void TQarnCalcMain::AboutClick()
@@ -266,10 +275,11 @@ void TQarnCalcMain::AboutClick()
 
 void TQarnCalcMain::Disclaimer1Click()
 {
+    // A licence document that cannot be opened shows nothing, as designed.
     m_shell.open(QString::fromLatin1(qarn::links::licenceDocument));
 }
 
 void TQarnCalcMain::OnlineHelp1Click()
 {
-    m_shell.open(QString::fromLatin1(qarn::links::onlineHelp));
+    openLink(QString::fromLatin1(qarn::links::onlineHelp));
 }

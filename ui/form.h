@@ -89,6 +89,8 @@ private:
     void calculate(qarn::Page page);
     void findPageControls();
     void createConnections();
+    // A web page through the shell; a failure is reported in the error box.
+    void openLink(const QString& target);
 
     std::unique_ptr<Ui::TQarnCalcMain> ui;
     qarn::ErrorReporter& m_errors;

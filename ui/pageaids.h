@@ -2,13 +2,18 @@
 
 // What the main window offers keyboard and screen-reader users beyond its
 // design, all invisible until used: accessible names, focus rings, Copy
-// Results, and Ctrl+PgDn / Ctrl+PgUp to the next and previous page.
+// Results, and Ctrl+PgDn / Ctrl+PgUp to the next and previous page, after
+// which typing always goes to the page shown.
 
 #include <QObject>
+#include <QPointer>
 
+#include <array>
+#include <optional>
 #include <vector>
 
 #include "calc/pages.h"
+#include "ui/accessiblenames.h"
 #include "ui/pagecaptions.h"
 
 class QMainWindow;
@@ -18,6 +23,7 @@ class QTabWidget;
 namespace qarn
 {
 
+class Announcement;
 class CopyResults;
 
 // A child of the window it serves, so that its focus ring style outlives the
@@ -29,8 +35,10 @@ public:
     PageAids(QMainWindow& window, QTabWidget& pages);
     ~PageAids() override;
 
-    // The page's result labels have changed: what a reader hears follows.
-    void resultsShown(Page page);
+    // The page's first `shown` result labels have changed: what a reader
+    // hears follows, and after a calculation that worked the results are
+    // spoken at once.
+    void resultsShown(Page page, std::size_t shown, bool calculated);
 
     [[nodiscard]] const PageCaptions& captions(Page page) const;
     [[nodiscard]] const CopyResults& copyResults() const { return *m_copy; }
@@ -40,11 +48,17 @@ protected:
 
 private:
     void turnPage(int step);
+    void pageTurned();
+    void keepFocusOnPage();
 
     QTabWidget& m_tabs;
     std::vector<PageCaptions> m_pages;
     QStyle* m_focusRing;
     CopyResults* m_copy;
+    Announcement* m_announcement;
+    QPointer<QWidget> m_current; // the page shown
+    // Per page, after a failed calculation, how many results it showed.
+    std::array<std::optional<qsizetype>, pageCount> m_failedAfter{};
 };
 
 } // namespace qarn

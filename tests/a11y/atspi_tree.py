@@ -3,7 +3,8 @@
 
 Starts its own virtual display, session bus and accessibility bus, then the
 program with Qt's accessibility bridge on; checks that every edit box reads
-its caption (and is labelled by it), that the pages carry their tab names,
+its caption (and is labelled by it), that the pages are page tabs with their
+tab names,
 and that after a calculation the result labels read caption and value.
 Everything started here is stopped here, by process id.
 
@@ -87,7 +88,9 @@ def run_checks(program_env, program):
     nodes = list(descendants(window))
     pages = {}
     for name in PAGES:
-        found = [n for n in nodes if n.name == name and n.getRole() != pyatspi.ROLE_PAGE_TAB
+        # The page itself, a page tab holding its edit boxes (the tab bar's
+        # tabs hold none).
+        found = [n for n in nodes if n.name == name and n.getRole() == pyatspi.ROLE_PAGE_TAB
                  and any(d.getRole() == pyatspi.ROLE_TEXT for d in descendants(n))]
         check(len(found) == 1, f"page {name!r} is named once ({len(found)})")
         if found:

@@ -26,6 +26,7 @@ private slots:
     void pagesAndLogosHaveNames();
     void aboutLinksCanBePressed_data();
     void aboutLinksCanBePressed();
+    void aboutLinksOpenFromTheKeyboard();
 
 private:
     std::unique_ptr<WindowFixture> m_fixture;
@@ -196,7 +197,7 @@ void TestAccessibleNames::failurePartWayNamesTheLabelsShown()
     QCOMPARE(nameOf(m_fixture->find<QLabel>("S1")), QStringLiteral("25% Of Equity 500"));
     QCOMPARE(nameOf(m_fixture->find<QLabel>("S2")), QStringLiteral("1% Loss Rule"));
     QCOMPARE(m_fixture->find<QPushButton>("Button2")->accessibleDescription(),
-             QStringLiteral("25% Of Equity 500"));
+             QStringLiteral("Last calculation failed; 25% Of Equity 500"));
 }
 
 void TestAccessibleNames::pagesAndLogosHaveNames()
@@ -259,6 +260,31 @@ void TestAccessibleNames::aboutLinksCanBePressed()
 
     actions->doAction(QAccessibleActionInterface::pressAction());
     QTRY_COMPARE(shell.opened, QStringList{target});
+}
+
+// Tab from OK goes round the links in reading order; Enter opens each, and
+// the window stays open.
+void TestAccessibleNames::aboutLinksOpenFromTheKeyboard()
+{
+    qarn::RecordingShell shell;
+    TAboutBox about(shell);
+    about.show();
+    QVERIFY(QTest::qWaitForWindowActive(&about));
+    const QStringList expected{qarn::links::developerSite, qarn::links::developerSite,
+                               qarn::links::makerSite, qarn::links::makerMail,
+                               qarn::links::licenceDocument};
+    QStringList links;
+    for (int i = 0; i < 6; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        auto* link = qobject_cast<ClickableLabel*>(QApplication::focusWidget());
+        if (!link)
+            continue;
+        links << link->objectName();
+        QTest::keyClick(link, Qt::Key_Return);
+    }
+    QCOMPARE(links, QStringList({"Label1", "Label2", "Label6", "Label5", "Label3"}));
+    QCOMPARE(shell.opened, expected);
+    QVERIFY(about.isVisible());
 }
 
 QTEST_MAIN(TestAccessibleNames)

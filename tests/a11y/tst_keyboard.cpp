@@ -27,6 +27,11 @@ private slots:
     void focusRingShowsAfterEnterWalk();
     void focusRingTakesTheHighlightColour_data();
     void focusRingTakesTheHighlightColour();
+    void selectionKeptWhenFocusComesBack_data();
+    void selectionKeptWhenFocusComesBack();
+    void typingAfterMenuBarAndPageTurnReachesPageShown();
+    void linkThatCannotOpenSaysSo_data();
+    void linkThatCannotOpenSaysSo();
 
 private:
     std::unique_ptr<WindowFixture> m_fixture;
@@ -196,7 +201,18 @@ void TestKeyboard::focusRingShowsAfterEnterWalk()
 
 void TestKeyboard::focusRingTakesTheHighlightColour_data()
 {
-    focusRingShowsAfterEnterWalk_data();
+    QTest::addColumn<int>("enters");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QColor>("inactive"); // the inactive group's highlight
+
+    const QColor same(0xe0, 0x40, 0x10);
+    // A pale grey, hardly seen on white or grey: the ring keeps the active
+    // group's highlight.
+    const QColor grey(0xd0, 0xd0, 0xd0);
+    QTest::newRow("Calculate button") << 4 << "Button1" << same;
+    QTest::newRow("edit box") << 2 << "PlanC" << same;
+    QTest::newRow("Calculate button, grey inactive highlight") << 4 << "Button1" << grey;
+    QTest::newRow("edit box, grey inactive highlight") << 2 << "PlanC" << grey;
 }
 
 // The ring is the desktop's highlight, as the application's palette has it:
@@ -205,11 +221,13 @@ void TestKeyboard::focusRingTakesTheHighlightColour()
 {
     QFETCH(int, enters);
     QFETCH(QString, control);
+    QFETCH(QColor, inactive);
 
     const QPalette screen = QApplication::palette();
     QPalette desktop = screen;
     const QColor highlight(0xe0, 0x40, 0x10);
     desktop.setColor(QPalette::Highlight, highlight);
+    desktop.setColor(QPalette::Inactive, QPalette::Highlight, inactive);
     QApplication::setPalette(desktop);
     // Widgets take a new application palette through posted events.
     QCoreApplication::processEvents();
@@ -226,6 +244,78 @@ void TestKeyboard::focusRingTakesTheHighlightColour()
     const int h = focused.height() - 1;
     for (const QPoint at : {QPoint(w / 2, 0), QPoint(w / 2, h), QPoint(0, h / 2), QPoint(w, h / 2)})
         QCOMPARE(focused.pixelColor(at), highlight);
+}
+
+void TestKeyboard::selectionKeptWhenFocusComesBack_data()
+{
+    QTest::addColumn<int>("reason");
+
+    // However the focus comes back from the menu bar: the window manager
+    // decides whether it comes as an activation, from a pop-up or otherwise.
+    QTest::newRow("menu bar") << int(Qt::MenuBarFocusReason);
+    QTest::newRow("pop-up") << int(Qt::PopupFocusReason);
+    QTest::newRow("activation") << int(Qt::ActiveWindowFocusReason);
+    QTest::newRow("other") << int(Qt::OtherFocusReason);
+}
+
+void TestKeyboard::selectionKeptWhenFocusComesBack()
+{
+    QFETCH(int, reason);
+
+    auto* field = m_fixture->find<QLineEdit>("PlanA");
+    QCOMPARE(QApplication::focusWidget(), field);
+    QVERIFY(field->hasSelectedText());
+    // The menu bar takes the keyboard (Alt, Alt+M ...) and gives it back.
+    auto* menuBar = m_fixture->find<QWidget>("MainMenu1");
+    menuBar->setFocus(Qt::MenuBarFocusReason);
+    QCOMPARE(QApplication::focusWidget(), menuBar);
+    field->setFocus(Qt::FocusReason(reason));
+    QCOMPARE(QApplication::focusWidget(), field);
+    QCOMPARE(field->selectedText(), QStringLiteral("0"));
+    QTest::keyClicks(field, "25");
+    QCOMPARE(field->text(), QStringLiteral("25"));
+}
+
+// Alt alone gives the menu bar the keyboard; Ctrl+PgDn then turns the page,
+// and what is typed next goes to the page shown, not to the field the menu
+// bar took the keyboard from.
+void TestKeyboard::typingAfterMenuBarAndPageTurnReachesPageShown()
+{
+    auto* plan = m_fixture->find<QLineEdit>("PlanA");
+    QCOMPARE(QApplication::focusWidget(), plan);
+    QTest::keyClick(plan, Qt::Key_Alt);
+    auto* menuBar = m_fixture->find<QWidget>("MainMenu1");
+    QCOMPARE(QApplication::focusWidget(), menuBar);
+    QTest::keyClick(menuBar, Qt::Key_PageDown, Qt::ControlModifier);
+    QCOMPARE(m_fixture->pages()->currentIndex(), 1);
+    QWidget* focus = QApplication::focusWidget();
+    QVERIFY(focus && m_fixture->pages()->currentWidget()->isAncestorOf(focus));
+    QTest::keyClicks(focus, "999");
+    QCOMPARE(m_fixture->find<QLineEdit>("SizeA")->text(), QStringLiteral("999"));
+    QCOMPARE(plan->text(), QStringLiteral("0"));
+}
+
+void TestKeyboard::linkThatCannotOpenSaysSo_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("target");
+
+    QTest::newRow("Online Help") << "OnlineHelp1" << qarn::links::onlineHelp;
+    QTest::newRow("web site") << "SelvoQarncom1" << qarn::links::makerSite;
+}
+
+// No browser could be started: the error box says which page could not be
+// opened, instead of nothing happening.
+void TestKeyboard::linkThatCannotOpenSaysSo()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, target);
+
+    m_fixture->shell.fails = true;
+    m_fixture->find<QAction>(action)->trigger();
+    QCOMPARE(m_fixture->shell.opened, QStringList{target});
+    QCOMPARE(m_fixture->errors.messages, QStringList{qarn::cannotOpenMessage(target)});
+    QVERIFY(m_fixture->errors.messages.front().contains(target));
 }
 
 QTEST_MAIN(TestKeyboard)

@@ -12,7 +12,7 @@ def start(args, env=None, pass_fds=(), log=None):
                             stdout=out, stderr=out)
 
 
-def read_line(fd, timeout=20):
+def read_line(fd, timeout=30):
     deadline = time.monotonic() + timeout
     data = b""
     while not data.endswith(b"\n"):

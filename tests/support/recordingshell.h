@@ -7,13 +7,21 @@
 namespace qarn
 {
 
-// Keeps each target the desktop's shell would have opened.
+// Keeps each target the desktop's shell would have opened; with `fails`
+// set, none could be opened.
 class RecordingShell final : public Shell
 {
 public:
-    void open(const QString& target) override { opened << target; }
+    std::optional<QString> open(const QString& target) override
+    {
+        opened << target;
+        if (fails)
+            return cannotOpenMessage(target);
+        return std::nullopt;
+    }
 
     QStringList opened;
+    bool fails = false;
 };
 
 } // namespace qarn

@@ -17,14 +17,20 @@ DesktopShell::DesktopShell()
 {
 }
 
-void DesktopShell::open(const QString& target)
+QString cannotOpenMessage(const QString& target)
+{
+    return QStringLiteral("Cannot open %1: no program to open it could be started.").arg(target);
+}
+
+std::optional<QString> DesktopShell::open(const QString& target)
 {
     // A bare name is a document in the working directory; anything with a
     // scheme (https:, mailto:) goes to the desktop's handler for that scheme.
     const QUrl url(target);
     if (!url.scheme().isEmpty()) {
-        QDesktopServices::openUrl(url);
-        return;
+        if (!QDesktopServices::openUrl(url))
+            return cannotOpenMessage(target);
+        return std::nullopt;
     }
     QString file = QDir::current().absoluteFilePath(target);
     // Started from a terminal elsewhere, the program still has its own copy.
@@ -33,7 +39,9 @@ void DesktopShell::open(const QString& target)
         if (QFileInfo::exists(installed))
             file = installed;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(file)))
+        return cannotOpenMessage(target);
+    return std::nullopt;
 }
 
 } // namespace qarn
