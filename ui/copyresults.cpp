@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMenu>
 #include <QMimeData>
 
@@ -16,9 +15,10 @@
 namespace qarn
 {
 
-CopyResults::CopyResults(QWidget* window, std::function<const PageCaptions&()> shown)
+CopyResults::CopyResults(QWidget* window, std::function<const PageCaptions&()> shown,
+                         QString decimalPoint)
     : QObject(window), m_action(new QAction(QStringLiteral("Copy Results"), this)),
-      m_shown(std::move(shown)), m_decimalPoint(QLocale().decimalPoint())
+      m_shown(std::move(shown)), m_decimalPoint(std::move(decimalPoint))
 {
     m_action->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
     m_action->setShortcutContext(Qt::WindowShortcut);

@@ -25,7 +25,7 @@ class CopyResults final : public QObject
 {
 public:
     // `shown` answers the page shown at the moment of copying.
-    CopyResults(QWidget* window, std::function<const PageCaptions&()> shown);
+    CopyResults(QWidget* window, std::function<const PageCaptions&()> shown, QString decimalPoint);
 
     // Offers the item in the context menus of the page and of its edit boxes.
     void addToPage(const PageCaptions& page);

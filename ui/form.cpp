@@ -62,7 +62,8 @@ TQarnCalcMain::TQarnCalcMain(const qarn::MainWindowServices& services, QWidget* 
     findPageControls();
     createConnections();
     qarn::centreAtFirstShowing(this, qarn::ScreenArea::Available);
-    m_aids = new qarn::PageAids(*this, *ui->PageControl1);
+    m_aids =
+        new qarn::PageAids(*this, *ui->PageControl1, QString::fromStdString(m_decimalSeparator));
     new qarn::KeptSelection(this);
     // The first field takes the focus with its text selected, as a field
     // reached with Tab or Enter does, so typing replaces the design "0".

@@ -18,11 +18,12 @@
 namespace qarn
 {
 
-PageAids::PageAids(QMainWindow& window, QTabWidget& pages)
+PageAids::PageAids(QMainWindow& window, QTabWidget& pages, const QString& decimalPoint)
     : QObject(&window), m_tabs(pages), m_focusRing(new FocusRingStyle),
       m_copy(new CopyResults(
           &window,
-          [this]() -> const PageCaptions& { return m_pages[std::size_t(m_tabs.currentIndex())]; })),
+          [this]() -> const PageCaptions& { return m_pages[std::size_t(m_tabs.currentIndex())]; },
+          decimalPoint)),
       m_announcement(new Announcement(pages.parentWidget()))
 {
     // Destroyed with this object, after the window's controls made before it.

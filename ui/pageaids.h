@@ -32,7 +32,8 @@ class PageAids final : public QObject
 {
 public:
     // `pages` holds the eight pages in tab order.
-    PageAids(QMainWindow& window, QTabWidget& pages);
+    // decimalPoint: the separator the window reads and shows numbers with.
+    PageAids(QMainWindow& window, QTabWidget& pages, const QString& decimalPoint);
     ~PageAids() override;
 
     // The page's first `shown` result labels have changed: what a reader

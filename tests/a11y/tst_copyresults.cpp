@@ -2,6 +2,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
@@ -11,6 +12,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <clocale>
+#include <utility>
 
 #include "ui/pagetable.h"
 
@@ -494,12 +498,27 @@ void TestCopyResults::spreadsheetReadsNumbersInEveryLocale()
     QTemporaryDir work;
     QVERIFY(work.isValid());
 
+    // A comma locale compiled for this test, for the program and the sheet.
+    QTemporaryDir locales;
+    QProcess localedef;
+    localedef.start("localedef", {"-i", "de_DE", "-f", "UTF-8", locales.filePath("de_DE.UTF-8")});
+    QVERIFY(localedef.waitForFinished(120000));
+    QVERIFY2(QFileInfo(locales.filePath("de_DE.UTF-8")).isDir(), "no German locale compiled");
+
     QStringList inputs;
-    for (const QLocale& locale : {QLocale::c(), QLocale(QLocale::German, QLocale::Germany)}) {
-        QLocale::setDefault(locale);
+    // The window reads its separator from the C library's numeric locale,
+    // as the command line does.
+    const QByteArray lcAll = qgetenv("LC_ALL");
+    const QByteArray locPath = qgetenv("LOCPATH");
+    for (const auto& [localeName, point] :
+         {std::pair{QStringLiteral("C"), QStringLiteral(".")},
+          std::pair{QStringLiteral("de_DE.UTF-8"), QStringLiteral(",")}}) {
+        qputenv("LOCPATH", locales.path().toLocal8Bit());
+        qputenv("LC_ALL", localeName.toLatin1());
         WindowFixture fixture;
-        QLocale::setDefault(QLocale::c());
-        const QString point = locale.decimalPoint();
+        qputenv("LC_ALL", lcAll);
+        qputenv("LOCPATH", locPath);
+        std::setlocale(LC_NUMERIC, "C");
         fixture.calculate(0,
                           {{"PlanA", "10"},
                            {"PlanB", "12"},
@@ -515,7 +534,7 @@ void TestCopyResults::spreadsheetReadsNumbersInEveryLocale()
         QVERIFY2(html.contains(">2" + point + "00<"), qPrintable(html));
         // A number field holding a formula, as typed or pasted.
         html += qarn::tableHtml({{qarn::TableCell{"=1+1", false, false}}}, point);
-        const QString name = work.filePath(locale.name() + ".html");
+        const QString name = work.filePath(QString(localeName).replace(u'.', u'-') + ".html");
         QFile file(name);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("<html><head><meta charset=\"utf-8\"></head><body>" + html.toUtf8() +
@@ -523,10 +542,6 @@ void TestCopyResults::spreadsheetReadsNumbersInEveryLocale()
         inputs << name;
     }
 
-    QTemporaryDir locales;
-    QProcess localedef;
-    localedef.start("localedef", {"-i", "de_DE", "-f", "UTF-8", locales.filePath("de_DE.UTF-8")});
-    QVERIFY(localedef.waitForFinished(120000));
     for (const QString lang : {"en_US.UTF-8", "de_DE.UTF-8"}) {
         const QString out = work.filePath(lang);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
