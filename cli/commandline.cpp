@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "calc/captions.h"
-
 namespace qarn::cli
 {
 
@@ -135,18 +133,17 @@ void appendGrid(std::string& out, std::span<const std::string_view> cells, const
 
 void appendPageHelp(std::string& out, const PageInfo& info)
 {
-    const PageCaptions& captions = pageCaptions(info.page);
     out += "  ";
     out += info.cliName;
     padTo(out, helpNameColumn);
     out += "tab \"";
     out += info.tabCaption;
     out += "\"\n";
-    appendCaptioned(out, "texts", info.fields, captions.fields);
-    if (captions.grid)
-        appendGrid(out, info.labels, *captions.grid);
+    appendCaptioned(out, "texts", info.fields, info.fieldCaptions);
+    if (info.grid)
+        appendGrid(out, info.labels, *info.grid);
     else
-        appendCaptioned(out, "shows", info.labels, captions.labels);
+        appendCaptioned(out, "shows", info.labels, info.labelCaptions);
 }
 
 } // namespace

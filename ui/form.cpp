@@ -39,8 +39,6 @@ TQarnCalcMain::TQarnCalcMain(const qarn::MainWindowServices& services, QWidget* 
       m_shell(services.shell), m_printer(services.printer), m_formCreate(services.formCreate),
       m_decimalSeparator(QLocale().decimalPoint().toUtf8().toStdString())
 {
-    // The pictures live in a static library; naming them here links them in.
-    Q_INIT_RESOURCE(pictures);
     ui->setupUi(this);
     qarn::applyDesign(this);
 

@@ -40,11 +40,6 @@ PageAids::PageAids(QMainWindow& window, QTabWidget& pages)
 
 PageAids::~PageAids() = default;
 
-const PageCaptions& PageAids::captions(Page page) const
-{
-    return m_pages[std::size_t(page)];
-}
-
 void PageAids::resultsShown(Page page)
 {
     nameResults(m_pages[std::size_t(page)]);

@@ -32,9 +32,6 @@ public:
     // The page's result labels have changed: what a reader hears follows.
     void resultsShown(Page page);
 
-    [[nodiscard]] const PageCaptions& captions(Page page) const;
-    [[nodiscard]] const CopyResults& copyResults() const { return *m_copy; }
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

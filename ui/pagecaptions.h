@@ -1,10 +1,9 @@
 #pragma once
 
-// What a page shows, each with the caption the trader reads beside it: the
-// page's title, every edit box in tab order and every result label in the
-// order calc/ shows them. An edit box or a result is captioned by the label
-// whose buddy it is (set in the form); the cells of a price-target grid by
-// their row caption on the left and the heading lines above their column.
+// A page's controls, each with the caption the trader reads beside it, as
+// calc/'s page table gives them: the page's title, every edit box in reading
+// order and every result label in the order calc/ shows them; the cells of a
+// price-target grid by their row caption and their column's heading.
 
 #include <QList>
 #include <QString>
@@ -54,11 +53,6 @@ public:
     [[nodiscard]] const QStringList& gridColumns() const { return m_columns; }
 
 private:
-    void findTitle();
-    void findInputs(const PageInfo& info);
-    void findResults(const PageInfo& info);
-    void findGridCaptions();
-
     QWidget* m_page;
     QString m_tabName;
     QString m_title;

@@ -16,18 +16,11 @@ namespace qarn
 namespace
 {
 
-constexpr char itemName[] = "RememberEntries1";
-constexpr char pageControlName[] = "PageControl1";
+constexpr std::string_view itemName = "RememberEntries1";
+constexpr std::string_view pageControlName = "PageControl1";
 
 // A result is a number as calc/ shows it or "N/A"; well above the longest.
 constexpr qsizetype maxResultLength = 64;
-
-template <typename T> T* childNamed(QWidget* window, const char* name)
-{
-    T* child = window->findChild<T*>(QLatin1String(name));
-    Q_ASSERT_X(child, "RememberedEntries", "a control is missing from the main window");
-    return child;
-}
 
 // A label would take markup as rich text, and rich text can name files to
 // load; results never hold markup or control characters.
@@ -44,8 +37,8 @@ bool showableResult(const QString& text)
 
 RememberedEntries::RememberedEntries(QWidget* window, EntriesFile file)
     : QObject(window), m_file(std::move(file)), m_window(window),
-      m_item(childNamed<QAction>(window, itemName)),
-      m_pages(childNamed<QTabWidget>(window, pageControlName))
+      m_item(controlNamed<QAction>(window, itemName)),
+      m_pages(controlNamed<QTabWidget>(window, pageControlName))
 {
     for (QLineEdit* edit : m_pages->findChildren<QLineEdit*>()) {
         if (!edit->objectName().isEmpty())

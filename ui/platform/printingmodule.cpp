@@ -7,19 +7,12 @@
 namespace qarn
 {
 
-namespace
-{
-
-constexpr char kModuleFile[] = "qarncalc-print.so";
-
-} // namespace
-
 QStringList printModuleCandidates()
 {
     const QDir programDir(QCoreApplication::applicationDirPath());
-    return {programDir.filePath(QString::fromLatin1(kModuleFile)),
+    return {programDir.filePath(QStringLiteral(QARN_PRINT_MODULE_FILE)),
             QDir::cleanPath(programDir.filePath(QStringLiteral(QARN_PRINT_MODULE_FROM_BINDIR "/") +
-                                                QString::fromLatin1(kModuleFile)))};
+                                                QStringLiteral(QARN_PRINT_MODULE_FILE)))};
 }
 
 std::optional<QString> ModulePagePrinter::load()
