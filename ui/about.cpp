@@ -4,7 +4,7 @@
 #include <QKeyEvent>
 
 #include "ui/controls.h"
-#include "ui/platform/links.h"
+#include "ui/links.h"
 #include "ui/platform/shell.h"
 #include "ui/windowplacement.h"
 #include "ui_about.h"

@@ -2,7 +2,7 @@
 
 #include <QMouseEvent>
 
-#include "ui/accessiblelink.h"
+#include "ui/a11y/accessiblelink.h"
 
 ClickableLabel::ClickableLabel(QWidget* parent) : QLabel(parent)
 {

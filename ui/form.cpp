@@ -6,17 +6,17 @@
 #include <QLocale>
 #include <QPushButton>
 
+#include "print/printing.h"
+#include "ui/a11y/keptselection.h"
+#include "ui/a11y/pageaids.h"
 #include "ui/appicon.h"
 #include "ui/controls.h"
-#include "ui/keptselection.h"
-#include "ui/pageaids.h"
-#include "ui/paperpicture.h"
-#include "ui/platform/errorbox.h"
-#include "ui/platform/links.h"
-#include "ui/platform/printing.h"
+#include "ui/errorbox.h"
+#include "ui/links.h"
+#include "ui/paper/paperpicture.h"
+#include "ui/paper/printscheme.h"
 #include "ui/platform/shell.h"
 #include "ui/platform/stayontop.h"
-#include "ui/printscheme.h"
 #include "ui/windowplacement.h"
 #include "ui_form.h"
 

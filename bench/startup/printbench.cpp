@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "ui/platform/printing.h"
+#include "print/printing.h"
 
 namespace
 {

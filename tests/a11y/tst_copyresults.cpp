@@ -8,7 +8,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "tests/a11y/windowfixture.h"
+#include "tests/support/windowfixture.h"
 
 // Copy Results: the page shown, as text and as an HTML table, on the
 // clipboard, from the context menu or Ctrl+Shift+C.

@@ -9,12 +9,12 @@
 
 #include <csignal>
 
+#include "print/printing.h"
 #include "tests/print/pdfpage.h"
 #include "tests/print/windowlook.h"
 #include "tests/support/recordingreporter.h"
 #include "tests/support/recordingshell.h"
 #include "ui/form.h"
-#include "ui/platform/printing.h"
 
 // File, Print in the main window when the print server is not there: stopped
 // with SIGSTOP (running but not answering), or gone (no socket). The window

@@ -1,0 +1,47 @@
+#pragma once
+
+// What the main window offers keyboard and screen-reader users beyond its
+// design, all invisible until used: accessible names, focus rings, Copy
+// Results, and Ctrl+PgDn / Ctrl+PgUp to the next and previous page.
+
+#include <QObject>
+
+#include <vector>
+
+#include "calc/pages.h"
+#include "ui/a11y/pagecaptions.h"
+
+class QMainWindow;
+class QStyle;
+class QTabWidget;
+
+namespace qarn
+{
+
+class CopyResults;
+
+// A child of the window it serves, so that its focus ring style outlives the
+// window's controls.
+class PageAids final : public QObject
+{
+public:
+    // `pages` holds the eight pages in tab order.
+    PageAids(QMainWindow& window, QTabWidget& pages);
+    ~PageAids() override;
+
+    // The page's result labels have changed: what a reader hears follows.
+    void resultsShown(Page page);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void turnPage(int step);
+
+    QTabWidget& m_tabs;
+    std::vector<PageCaptions> m_pages;
+    QStyle* m_focusRing;
+    CopyResults* m_copy;
+};
+
+} // namespace qarn
