@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "res/version.h"
+
 namespace qarn::cli
 {
 
@@ -292,7 +294,7 @@ Example:
 
 std::string versionText()
 {
-    return "qarncalc-cli " QARNCALC_VERSION "\n";
+    return std::string("qarncalc-cli ") + programVersion + "\n";
 }
 
 void appendEscaped(std::string& out, std::string_view text)

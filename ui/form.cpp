@@ -116,6 +116,13 @@ bool TQarnCalcMain::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
+void TQarnCalcMain::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    // Entries put back before the first showing are read out too.
+    m_aids->windowShown();
+}
+
 bool TQarnCalcMain::KeyPress(QWidget* sender, const QKeyEvent& key)
 {
     if (key.key() != Qt::Key_Return && key.key() != Qt::Key_Enter)

@@ -1,6 +1,5 @@
 #include "ui/a11y/pageaids.h"
 
-#include <QEvent>
 #include <QMainWindow>
 #include <QShortcut>
 #include <QTabWidget>
@@ -33,9 +32,6 @@ PageAids::PageAids(QMainWindow& window, QTabWidget& pages)
     auto* previous = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageUp), &window);
     connect(next, &QShortcut::activated, this, [this] { turnPage(1); });
     connect(previous, &QShortcut::activated, this, [this] { turnPage(-1); });
-
-    // Entries put back before the first showing are read out too.
-    window.installEventFilter(this);
 }
 
 PageAids::~PageAids() = default;
@@ -45,12 +41,10 @@ void PageAids::resultsShown(Page page)
     nameResults(m_pages[std::size_t(page)]);
 }
 
-bool PageAids::eventFilter(QObject* watched, QEvent* event)
+void PageAids::windowShown()
 {
-    if (event->type() == QEvent::Show)
-        for (const PageCaptions& page : m_pages)
-            nameResults(page);
-    return QObject::eventFilter(watched, event);
+    for (const PageCaptions& page : m_pages)
+        nameResults(page);
 }
 
 void PageAids::turnPage(int step)

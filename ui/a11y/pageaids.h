@@ -31,9 +31,8 @@ public:
 
     // The page's result labels have changed: what a reader hears follows.
     void resultsShown(Page page);
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    // The window is shown: every page's results are named as they stand.
+    void windowShown();
 
 private:
     void turnPage(int step);
