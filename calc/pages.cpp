@@ -54,23 +54,41 @@ constexpr GridCaptions targetGridCaptions = {
 constexpr std::size_t gridColumns = targetGridCaptions.markets.size();
 
 // clang-format off
+constexpr std::string_view tickerCaption[] = {"Ticker"};
+constexpr std::string_view tickerAndPriceCaptions[] = {"Ticker", "Price"};
+constexpr std::string_view planOther[] = {"Edit1"};
+constexpr std::string_view ptuLongOther[] = {"Edit2", "Edit6"};
+constexpr std::string_view ptuShortOther[] = {"Edit3", "Edit7"};
+constexpr std::string_view ptdLongOther[] = {"Edit4", "Edit8"};
+constexpr std::string_view ptdShortOther[] = {"Edit5", "Edit9"};
+constexpr std::string_view stopLongOther[] = {"Edit10"};
+constexpr std::string_view stopShortOther[] = {"Edit11"};
+
 const PageInfo pages[pageCount] = {
     {Page::Plan,      "plan",   "Plan",   "Trading Plan",
-     planFields,      planLabels,      planCaptions,      planLabelCaptions, nullptr},
+     planFields,      planLabels,      planCaptions,      planLabelCaptions, nullptr,
+     planOther,       tickerCaption},
     {Page::Size,      "size",   "Size",   "Position Size",
-     sizeFields,      sizeLabels,      sizeCaptions,      sizeLabelCaptions, nullptr},
+     sizeFields,      sizeLabels,      sizeCaptions,      sizeLabelCaptions, nullptr,
+     {},              {}},
     {Page::PtuLong,   "ptu-l",  "PTU-L",  "Price Target Up Trend Long",
-     ptuLongFields,   ptuLongLabels,   targetCaptions,    {}, &targetGridCaptions},
+     ptuLongFields,   ptuLongLabels,   targetCaptions,    {}, &targetGridCaptions,
+     ptuLongOther,    tickerAndPriceCaptions},
     {Page::PtuShort,  "ptu-s",  "PTU-S",  "Price Target Up Trend Short",
-     ptuShortFields,  ptuShortLabels,  targetCaptions,    {}, &targetGridCaptions},
+     ptuShortFields,  ptuShortLabels,  targetCaptions,    {}, &targetGridCaptions,
+     ptuShortOther,   tickerAndPriceCaptions},
     {Page::PtdLong,   "ptd-l",  "PTD-L",  "Price Target Down Trend Long",
-     ptdLongFields,   ptdLongLabels,   targetCaptions,    {}, &targetGridCaptions},
+     ptdLongFields,   ptdLongLabels,   targetCaptions,    {}, &targetGridCaptions,
+     ptdLongOther,    tickerAndPriceCaptions},
     {Page::PtdShort,  "ptd-s",  "PTD-S",  "Price Target Down Trend Short",
-     ptdShortFields,  ptdShortLabels,  targetCaptions,    {}, &targetGridCaptions},
+     ptdShortFields,  ptdShortLabels,  targetCaptions,    {}, &targetGridCaptions,
+     ptdShortOther,   tickerAndPriceCaptions},
     {Page::StopLong,  "stop-l", "Stop-L", "Max Trailing Stops Longs - Stocks Over $30",
-     stopLongFields,  stopLongLabels,  stopLongCaptions,  stopLabelCaptions, nullptr},
+     stopLongFields,  stopLongLabels,  stopLongCaptions,  stopLabelCaptions, nullptr,
+     stopLongOther,   tickerCaption},
     {Page::StopShort, "stop-s", "Stop-S", "Max Trailing Stops Shorts - Stocks Over $30",
-     stopShortFields, stopShortLabels, stopShortCaptions, stopLabelCaptions, nullptr},
+     stopShortFields, stopShortLabels, stopShortCaptions, stopLabelCaptions, nullptr,
+     stopShortOther,  tickerCaption},
 };
 // clang-format on
 

@@ -44,6 +44,10 @@ struct PageInfo {
     std::span<const std::string_view> fieldCaptions; // beside each field
     std::span<const std::string_view> labelCaptions; // beside each label; empty on a grid page
     const GridCaptions* grid = nullptr;              // set on the price-target pages
+    // The page's other edit boxes, which no calculation reads ("Ticker",
+    // "Price"), in tab order after the fields, and the caption beside each.
+    std::span<const std::string_view> otherFields;
+    std::span<const std::string_view> otherCaptions;
 };
 
 [[nodiscard]] const PageInfo& pageInfo(Page page);

@@ -605,7 +605,7 @@ void TestCli::batchMatchesSingle()
     QByteArray input;
     QByteArray processInput;
     for (int i = 0; i < lineCount; ++i) {
-        const int page = random.bounded(pages.size());
+        const qsizetype page = random.bounded(pages.size());
         // Mostly the right count of texts, sometimes one too few or too many.
         const int count = fieldCounts[page] + (random.bounded(10) == 0 ? random.bounded(-1, 2) : 0);
         QList<QByteArray> parts{pages[page]};

@@ -98,7 +98,7 @@ std::pair<double, int> TestPrintServerDown::timedPrint()
     QElapsedTimer clock;
     clock.start();
     qarn::test::print(*m_window);
-    const double seconds = clock.elapsed() / 1000.0;
+    const double seconds = double(clock.elapsed()) / 1000.0;
     panel->removeEventFilter(&counter);
     return {seconds, counter.paints};
 }

@@ -165,6 +165,15 @@ void TestCaptions::captionsAreTheForms()
 
     QCOMPARE(fromView(info.title), titleOf(m_form.PageControl1->widget(int(page))));
 
+    QCOMPARE(info.otherCaptions.size(), info.otherFields.size());
+    for (std::size_t i = 0; i < info.otherFields.size(); ++i) {
+        const QWidget* field = find(info.otherFields[i]);
+        QVERIFY2(field, info.otherFields[i].data());
+        const QString problem =
+            mismatch(info.otherFields[i], fromView(info.otherCaptions[i]), captionBeside(field));
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    }
+
     QCOMPARE(info.fieldCaptions.size(), info.fields.size());
     for (std::size_t i = 0; i < info.fields.size(); ++i) {
         const QWidget* field = find(info.fields[i]);

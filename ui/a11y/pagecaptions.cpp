@@ -37,6 +37,9 @@ PageCaptions::PageCaptions(QWidget* page, const QString& tabName, const PageInfo
     for (std::size_t i = 0; i < info.fields.size(); ++i)
         m_inputs.append(
             {fromView(info.fieldCaptions[i]), controlNamed<QLineEdit>(page, info.fields[i])});
+    for (std::size_t i = 0; i < info.otherFields.size(); ++i)
+        m_inputs.append(
+            {fromView(info.otherCaptions[i]), controlNamed<QLineEdit>(page, info.otherFields[i])});
 
     if (!info.grid) {
         for (std::size_t i = 0; i < info.labels.size(); ++i)

@@ -1,8 +1,9 @@
 #pragma once
 
 // A page's controls, each with the caption the trader reads beside it, as
-// calc/'s page table gives them: the page's title, every edit box in reading
-// order and every result label in the order calc/ shows them; the cells of a
+// calc/'s page table gives them: the page's title, every edit box in tab
+// order (the fields, then the others) and every result label in the order
+// calc/ shows them; the cells of a
 // price-target grid by their row caption and their column's heading.
 
 #include <QList>
