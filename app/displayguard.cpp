@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "app/programoptions.h"
 
@@ -17,7 +18,8 @@ DisplayGuard* g_guard = nullptr;
 
 } // namespace
 
-DisplayGuard::DisplayGuard() : m_active(true)
+DisplayGuard::DisplayGuard(const SessionEnvironment& session, const QByteArray& platform)
+    : m_session(session), m_platform(platform), m_active(true)
 {
     g_guard = this;
     m_previous = qInstallMessageHandler(&DisplayGuard::handle);
@@ -35,6 +37,11 @@ void DisplayGuard::release()
     m_active = false;
     qInstallMessageHandler(m_previous);
     g_guard = nullptr;
+    passOnHeld();
+}
+
+void DisplayGuard::passOnHeld()
+{
     for (const Held& held : m_held) {
         const QMessageLogContext context(held.file, held.line, held.function, held.category);
         qt_message_output(held.type, context, held.text);
@@ -42,19 +49,26 @@ void DisplayGuard::release()
     m_held.clear();
 }
 
+void DisplayGuard::fail()
+{
+    const std::string message =
+        noWindowSystemMessage(m_session, m_platform, waylandPluginInstalled());
+    std::fprintf(stderr, "qarncalc: %s\n", message.c_str());
+    std::fflush(stderr);
+    // Qt's lines of an X display that is not there say no more than ours.
+    if (m_platform.contains("wayland")) {
+        qInstallMessageHandler(m_previous);
+        passOnHeld();
+    }
+    std::fflush(stderr);
+    std::_Exit(exitNoDisplay);
+}
+
 void DisplayGuard::handle(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
-    if (type == QtFatalMsg) {
-        // Only the platform's start can fail this early.
-        const char* display = std::getenv("DISPLAY");
-        std::fprintf(stderr,
-                     "qarncalc: cannot open a display%s%s%s; run it in a graphical session "
-                     "or under xvfb-run\n",
-                     display && *display ? " (DISPLAY=" : " (DISPLAY is not set",
-                     display && *display ? display : "", ")");
-        std::fflush(stderr);
-        std::_Exit(exitNoDisplay);
-    }
+    // Only the platform's start can fail this early.
+    if (type == QtFatalMsg && g_guard)
+        g_guard->fail();
     if (g_guard)
         g_guard->m_held.append(
             Held{type, context.file, context.line, context.function, context.category, text});

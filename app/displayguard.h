@@ -4,17 +4,23 @@
 #include <QString>
 #include <QtGlobal>
 
+#include "app/platformchoice.h"
+
 namespace qarn
 {
 
 // Held around the application object's construction. Without a display Qt
 // ends the process with a page of plugin diagnostics and an abort; the guard
-// turns that into one line saying what is missing and how to get it, and exit
-// status 1. Qt's other messages of that moment are passed on afterwards.
+// turns that into one line saying what was tried, what is missing and how to
+// get it, and exit status 1. Where a Wayland socket was tried, Qt's own lines
+// of that moment (which name the plugin or the socket) follow it. Otherwise
+// they are passed on when the guard is released.
 class DisplayGuard
 {
 public:
-    DisplayGuard();
+    // `platform` is what Qt is asked to open (empty: its default).
+    explicit DisplayGuard(const SessionEnvironment& session = SessionEnvironment::fromProcess(),
+                          const QByteArray& platform = {});
     ~DisplayGuard();
     DisplayGuard(const DisplayGuard&) = delete;
     DisplayGuard& operator=(const DisplayGuard&) = delete;
@@ -32,6 +38,11 @@ private:
         QString text;
     };
     static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text);
+    [[noreturn]] void fail();
+    void passOnHeld();
+
+    SessionEnvironment m_session;
+    QByteArray m_platform;
 
     QtMessageHandler m_previous = nullptr;
     QList<Held> m_held;

@@ -6,6 +6,7 @@
 #include "print/printing.h"
 #include "ui/about.h"
 #include "ui/appicon.h"
+#include "ui/application.h"
 #include "ui/form.h"
 #include "ui/platform/freedmemory.h"
 #include "ui/remember/rememberedentries.h"
@@ -16,6 +17,9 @@ namespace qarn
 
 Startup::Startup(const StartupServices& services) : m_services(services)
 {
+    // Before the first window: Wayland shells take it as the app id when the
+    // window is made, and match it to the menu entry's file name.
+    QGuiApplication::setDesktopFileName(QStringLiteral(QARN_APP_ID));
     m_splash = std::make_unique<TSplash>();
     m_splash->showAndPaint();
     observe(StartupStage::SplashPainted);
@@ -33,7 +37,7 @@ Startup::Startup(const StartupServices& services) : m_services(services)
         m_services.errors, m_services.shell, *m_printer, [this] { FormCreate(); }});
     // Kept entries come back before the window first shows; with the item
     // unchecked this only asks whether the file exists.
-    new RememberedEntries(m_mainWindow.get(), EntriesFile(m_services.entriesFile));
+    m_entries = new RememberedEntries(m_mainWindow.get(), m_services.entries, m_services.errors);
 
     // Parented to the main window so that it is modal over it and stays above
     // it; it lives as long as the main window does.
@@ -48,11 +52,12 @@ Startup::~Startup() = default;
 
 void Startup::FormCreate()
 {
-    // Bring the splash to the front and hold it there; nothing is repainted
-    // and no input is taken until the event loop runs.
+    // Bring the splash to the front and hold it there. The window system is
+    // answered meanwhile (a compositor flags a window that ignores its pings
+    // as not responding); no input is taken until the event loop runs.
     m_splash->show();
     m_splash->raise();
-    (void)holdStartupPause(m_services.ticks);
+    (void)holdStartupPause(m_services.ticks, &answerWindowSystem);
     observe(StartupStage::PauseEnded);
 }
 
@@ -60,6 +65,12 @@ void Startup::showMainWindow()
 {
     m_mainWindow->show();
     m_mainWindow->activateWindow();
+}
+
+void Startup::endSession()
+{
+    m_entries->saveAtSessionEnd();
+    QCoreApplication::quit();
 }
 
 void Startup::observe(StartupStage stage) const

@@ -12,6 +12,8 @@
 #include <functional>
 #include <memory>
 
+#include "ui/remember/entriesfile.h"
+
 class TAboutBox;
 class TQarnCalcMain;
 class TSplash;
@@ -21,6 +23,7 @@ namespace qarn
 
 class ErrorReporter;
 class PagePrinter;
+class RememberedEntries;
 class Shell;
 class TickSource;
 
@@ -38,7 +41,7 @@ struct StartupServices {
     Shell& shell;
     TickSource& ticks;
     std::function<void(StartupStage)> observe; // may be empty
-    QString entriesFile = {};                  // Remember Entries; none when empty
+    EntriesPlace entries = {};                 // Remember Entries; none when empty
 };
 
 class Startup
@@ -54,6 +57,10 @@ public:
     // The main window's first showing, made as the event loop begins.
     void showMainWindow();
 
+    // The end of the desktop session or a signal to end: the entries are
+    // kept as closing the window keeps them, then the event loop ends.
+    void endSession();
+
     TSplash& splash() const { return *m_splash; }
     TQarnCalcMain& mainWindow() const { return *m_mainWindow; }
     TAboutBox& aboutBox() const { return *m_aboutBox; }
@@ -66,7 +73,8 @@ private:
     std::unique_ptr<PagePrinter> m_printer;
     std::unique_ptr<TSplash> m_splash;
     std::unique_ptr<TQarnCalcMain> m_mainWindow;
-    TAboutBox* m_aboutBox = nullptr; // owned by the main window
+    TAboutBox* m_aboutBox = nullptr;        // owned by the main window
+    RememberedEntries* m_entries = nullptr; // owned by the main window
 };
 
 } // namespace qarn

@@ -5,7 +5,7 @@
 namespace qarn
 {
 
-std::uint32_t holdStartupPause(TickSource& ticks)
+std::uint32_t holdStartupPause(TickSource& ticks, const std::function<void()>& meanwhile)
 {
     const std::uint32_t start = ticks.tickCount();
     const std::uint32_t length = startupPauseLength(start);
@@ -14,6 +14,8 @@ std::uint32_t holdStartupPause(TickSource& ticks)
         const std::uint32_t elapsed = ticks.tickCount() - start;
         if (elapsed >= length)
             return elapsed;
+        if (meanwhile)
+            meanwhile();
         ticks.sleepOneMillisecond();
     }
 }

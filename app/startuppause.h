@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 namespace qarn
 {
@@ -20,8 +21,11 @@ class TickSource;
     return 3000u - startTick % 1000u;
 }
 
-// Blocks the calling thread for the pause, sleeping 1 ms between checks. No
-// events are processed meanwhile. Returns the milliseconds counted.
-std::uint32_t holdStartupPause(TickSource& ticks);
+// Holds the calling thread for the pause, sleeping 1 ms between checks. Between
+// checks `meanwhile` (may be empty) lets the window system's own events
+// through, so that the compositor's pings are answered and an exposed splash
+// is repainted; user input waits for the event loop as before. Returns the
+// milliseconds counted.
+std::uint32_t holdStartupPause(TickSource& ticks, const std::function<void()>& meanwhile = {});
 
 } // namespace qarn

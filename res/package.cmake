@@ -27,8 +27,9 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${QARN_HOMEPAGE}")
 # Dependencies come from the libraries the binaries link; the architecture
 # is the build machine's (dpkg --print-architecture), CPack's default.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Links and mail open through xdg-open; File, Print goes to the print server.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, cups-client")
+# Links and mail open through xdg-open; File, Print goes to the print server;
+# a Wayland session without XWayland needs Qt's Wayland plugin.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, cups-client, qt6-wayland")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 

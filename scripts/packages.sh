@@ -10,13 +10,16 @@ QARN_BUILD_PACKAGES=(
 )
 # What the tests add: a virtual display, screenshots, typing, the print server,
 # the buses and client of a screen reader, a window manager, the formatter,
-# the package checks.
+# the package checks, a Wayland compositor with its X server and Qt's Wayland
+# plugin.
 QARN_TEST_PACKAGES=(
     clang-format
     xvfb xauth x11-utils xdotool imagemagick
     cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils
     dbus-daemon at-spi2-core python3-pyatspi
     openbox strace
+    libreoffice-calc-nogui locales
+    sway xwayland x11-xserver-utils qt6-wayland
     dpkg-dev lintian appstream desktop-file-utils man-db
 )
 

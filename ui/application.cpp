@@ -24,4 +24,9 @@ bool QarnApplication::notify(QObject* receiver, QEvent* event)
     return false;
 }
 
+void answerWindowSystem()
+{
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
 } // namespace qarn

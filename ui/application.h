@@ -26,4 +26,9 @@ private:
     ErrorReporter* m_errors = &m_messageBox;
 };
 
+// Handles what the window system has sent (pings, exposures, window state)
+// and the repaints it asks for, leaving the user's input queued for the event
+// loop.
+void answerWindowSystem();
+
 } // namespace qarn

@@ -27,6 +27,11 @@ namespace
 // comes on top of it.
 constexpr QSize designClientSize(406, 244);
 
+// Read by screen readers as the disabled item's description.
+const char* const stayOnTopUnavailable =
+    "This desktop does not let a program keep its window above others. Most desktops "
+    "offer \"Always on Top\" or \"Keep Above Others\" in the window menu (Alt+Space).";
+
 std::size_t indexOf(qarn::Page page)
 {
     return static_cast<std::size_t>(page);
@@ -47,6 +52,8 @@ TQarnCalcMain::TQarnCalcMain(const qarn::MainWindowServices& services, QWidget* 
 
     resize(designClientSize.width(),
            designClientSize.height() + ui->MainMenu1->sizeHint().height());
+    // A tiling window manager would otherwise clip the results and tabs.
+    setMinimumSize(size());
     findPageControls();
     createConnections();
     qarn::centreAtFirstShowing(this, qarn::ScreenArea::Available);
@@ -91,6 +98,10 @@ void TQarnCalcMain::createConnections()
     connect(ui->Print1, &QAction::triggered, this, &TQarnCalcMain::Print1Click);
     connect(ui->Exit1, &QAction::triggered, this, &TQarnCalcMain::Exit1Click);
     connect(ui->StayOnTop1, &QAction::triggered, this, &TQarnCalcMain::StayOnTop1Click);
+    auto* stayOnTop = new qarn::StayOnTopAvailability(*this);
+    connect(stayOnTop, &qarn::StayOnTopAvailability::availabilityChanged, this,
+            &TQarnCalcMain::offerStayOnTop);
+    offerStayOnTop(stayOnTop->isAvailable());
     connect(ui->OnlineHelp1, &QAction::triggered, this, &TQarnCalcMain::OnlineHelp1Click);
     connect(ui->About2, &QAction::triggered, this, &TQarnCalcMain::AboutClick);
     connect(ui->Disclaimer1, &QAction::triggered, this, &TQarnCalcMain::Disclaimer1Click);
@@ -206,6 +217,21 @@ void TQarnCalcMain::Button7Click()
 void TQarnCalcMain::Button8Click()
 {
     calculate(qarn::Page::StopShort);
+}
+
+void TQarnCalcMain::offerStayOnTop(bool available)
+{
+    QAction* item = ui->StayOnTop1;
+    if (!available && item->isChecked()) {
+        item->setChecked(false);
+        qarn::setStaysOnTop(*this, false);
+    }
+    item->setEnabled(available);
+    // An empty tip is the item's own text again.
+    const QString why = available ? QString() : QString::fromUtf8(stayOnTopUnavailable);
+    item->setToolTip(why);
+    item->setStatusTip(why);
+    ui->Mode1->setToolTipsVisible(!available);
 }
 
 void TQarnCalcMain::StayOnTop1Click()

@@ -85,6 +85,8 @@ private:
     };
 
     void FormCreate();
+    // Stay On Top is offered only where the desktop can keep the window above.
+    void offerStayOnTop(bool available);
     bool KeyPress(QWidget* sender, const QKeyEvent& key);
     void calculate(qarn::Page page);
     void findPageControls();

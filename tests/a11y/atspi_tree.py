@@ -10,10 +10,11 @@ Everything started here is stopped here, by process id.
     atspi_tree.py PATH-TO-qarncalc
 """
 import os
-import signal
-import subprocess
 import sys
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from processes import read_line, start, stop  # noqa: E402
 
 PAGES = ["Plan", "Size", "PTU-L", "PTU-S", "PTD-L", "PTD-S", "Stop-L", "Stop-S"]
 # Each page's edit boxes in tab order, by the captions beside them.
@@ -51,38 +52,6 @@ def check(condition, what):
     if not condition:
         failures.append(what)
         print("FAIL:", what, flush=True)
-
-
-def start(args, env=None, pass_fds=()):
-    # A session of its own: stopping it by its id stops what it started.
-    return subprocess.Popen(args, env=env, pass_fds=pass_fds, start_new_session=True,
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-
-
-def read_line(fd, timeout=20):
-    deadline = time.monotonic() + timeout
-    data = b""
-    while not data.endswith(b"\n"):
-        if time.monotonic() > deadline:
-            raise RuntimeError("no answer on the pipe")
-        chunk = os.read(fd, 256)
-        if not chunk:
-            break
-        data += chunk
-    return data.decode().strip()
-
-
-def stop(process):
-    if process.poll() is None:
-        try:
-            os.killpg(process.pid, signal.SIGTERM)
-        except ProcessLookupError:
-            pass
-        try:
-            process.wait(5)
-        except subprocess.TimeoutExpired:
-            os.killpg(process.pid, signal.SIGKILL)
-            process.wait()
 
 
 def descendants(node, depth=0):

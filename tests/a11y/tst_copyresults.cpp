@@ -5,10 +5,15 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include "tests/support/windowfixture.h"
+#include "ui/a11y/pagetable.h"
 
 // Copy Results: the page shown, as text and as an HTML table, on the
 // clipboard, from the context menu or Ctrl+Shift+C.
@@ -26,6 +31,9 @@ private slots:
     void contextMenusOfferTheItem_data();
     void contextMenusOfferTheItem();
     void nothingCopiedWhileErrorBoxIsOpen();
+    void cellsCarryTheirValueOrAreTexts_data();
+    void cellsCarryTheirValueOrAreTexts();
+    void spreadsheetReadsNumbersInEveryLocale();
 
 private:
     std::unique_ptr<WindowFixture> m_fixture;
@@ -331,7 +339,10 @@ void TestCopyResults::copiesThePage()
                     Qt::ControlModifier | Qt::ShiftModifier);
     const QMimeData* copied = QApplication::clipboard()->mimeData();
     QCOMPARE(copied->text(), text);
-    QCOMPARE(copied->html(), html);
+    // The table as shown; the value and type attributes have tests of their own.
+    static const QRegularExpression attributes(
+        QStringLiteral(" (sdval|sdnum|x:num|style)=(\"[^\"]*\"|'[^']*')"));
+    QCOMPARE(QString(copied->html()).remove(attributes), html);
 }
 
 void TestCopyResults::shortcutWorksInAnEditBox()
@@ -412,6 +423,145 @@ void TestCopyResults::nothingCopiedWhileErrorBoxIsOpen()
 
     copy->trigger();
     QVERIFY(clipboardText().startsWith(QStringLiteral("Trading Plan\n")));
+}
+
+namespace
+{
+
+// One value cell of the HTML flavour, and the line it makes in the text one.
+QString htmlCell(const qarn::TableCell& cell, const QString& decimalPoint)
+{
+    const QString html = qarn::tableHtml({{cell}}, decimalPoint);
+    return html.section(u'\n', 1, 1).chopped(5).sliced(4); // inside <tr>...</tr>
+}
+
+} // namespace
+
+void TestCopyResults::cellsCarryTheirValueOrAreTexts_data()
+{
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("asText");
+    QTest::addColumn<QString>("decimalPoint");
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QString>("text");
+
+    const QString asText = QStringLiteral(" sdnum=\"1033;0;@\" style='mso-number-format:\"\\@\"'");
+    const auto number = [](const char* value, const char* format) {
+        return QStringLiteral(" sdval=\"%1\" sdnum=\"1033;0;%2\" x:num=\"%1\"").arg(value, format);
+    };
+    // clang-format off
+    QTest::newRow("decimals")         << "2.00" << false << "." << "<td" + number("2", "0.00") + ">2.00</td>" << "2.00";
+    QTest::newRow("German decimals")  << "200,00" << false << "," << "<td" + number("200", "0.00") + ">200,00</td>" << "200,00";
+    QTest::newRow("whole")            << "100" << false << "." << "<td" + number("100", "0") + ">100</td>" << "100";
+    QTest::newRow("negative")         << "-0.5" << false << "." << "<td" + number("-0.5", "0.0") + ">-0.5</td>" << "-0.5";
+    QTest::newRow("exponent")         << "-1.2345679E8" << false << "." << "<td" + number("-123456790", "0.0000000E+00") + ">-1.2345679E8</td>" << "-1.2345679E8";
+    QTest::newRow("German exponent")  << "1,5E-7" << false << "," << "<td" + number("1.5e-07", "0.0E+00") + ">1,5E-7</td>" << "1,5E-7";
+    QTest::newRow("point in German")  << "2.5" << false << "," << "<td" + asText + ">2.5</td>" << "2.5";
+    QTest::newRow("N/A")              << "N/A" << false << "." << "<td" + asText + ">N/A</td>" << "N/A";
+    QTest::newRow("ticker of digits") << "005930" << true << "." << "<td" + asText + ">005930</td>" << "005930";
+    QTest::newRow("empty")            << "" << false << "." << "<td></td>" << "";
+    QTest::newRow("formula")          << "=1+1" << false << "." << "<td" + asText + ">=1+1</td>" << "'=1+1";
+    QTest::newRow("plus")             << "+cmd|' /C calc'!A0" << false << "." << "<td" + asText + ">+cmd|' /C calc'!A0</td>" << "'+cmd|' /C calc'!A0";
+    QTest::newRow("minus")            << "-2+3" << false << "." << "<td" + asText + ">-2+3</td>" << "'-2+3";
+    QTest::newRow("at")               << "@SUM(1)" << false << "." << "<td" + asText + ">@SUM(1)</td>" << "'@SUM(1)";
+    QTest::newRow("tab")              << "\t=1" << true << "." << "<td" + asText + ">\t=1</td>" << "' =1";
+    QTest::newRow("carriage return")  << "\r=1" << false << "." << "<td" + asText + ">\r=1</td>" << "' =1";
+    QTest::newRow("hyperlink")        << "=HYPERLINK(\"x\")" << true << "." << "<td" + asText + ">=HYPERLINK(&quot;x&quot;)</td>" << "'=HYPERLINK(\"x\")";
+    // clang-format on
+}
+
+void TestCopyResults::cellsCarryTheirValueOrAreTexts()
+{
+    QFETCH(QString, shown);
+    QFETCH(bool, asText);
+    QFETCH(QString, decimalPoint);
+    QFETCH(QString, html);
+    QFETCH(QString, text);
+
+    const qarn::TableCell cell{shown, false, asText};
+    QCOMPARE(htmlCell(cell, decimalPoint), html);
+    QCOMPARE(qarn::tableText({{cell}}, decimalPoint), text.replace(u'\t', u' ') + u'\n');
+}
+
+// The HTML flavour as the program puts it on the clipboard, in the C and the
+// German locale, read by a real spreadsheet in an English and a German one.
+void TestCopyResults::spreadsheetReadsNumbersInEveryLocale()
+{
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty())
+        QSKIP("no spreadsheet here (libreoffice-calc-nogui)");
+    QTemporaryDir work;
+    QVERIFY(work.isValid());
+
+    QStringList inputs;
+    for (const QLocale& locale : {QLocale::c(), QLocale(QLocale::German, QLocale::Germany)}) {
+        QLocale::setDefault(locale);
+        WindowFixture fixture;
+        QLocale::setDefault(QLocale::c());
+        const QString point = locale.decimalPoint();
+        fixture.calculate(0,
+                          {{"PlanA", "10"},
+                           {"PlanB", "12"},
+                           {"PlanC", "9"},
+                           {"PlanD", "100"},
+                           {"Edit1", "005930"}},
+                          "Button1");
+        for (QAction* action : fixture.window.actions()) {
+            if (action->text() == QStringLiteral("Copy Results"))
+                action->trigger();
+        }
+        QString html = QApplication::clipboard()->mimeData()->html();
+        QVERIFY2(html.contains(">2" + point + "00<"), qPrintable(html));
+        // A number field holding a formula, as typed or pasted.
+        html += qarn::tableHtml({{qarn::TableCell{"=1+1", false, false}}}, point);
+        const QString name = work.filePath(locale.name() + ".html");
+        QFile file(name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<html><head><meta charset=\"utf-8\"></head><body>" + html.toUtf8() +
+                   "</body></html>\n");
+        inputs << name;
+    }
+
+    QTemporaryDir locales;
+    QProcess localedef;
+    localedef.start("localedef", {"-i", "de_DE", "-f", "UTF-8", locales.filePath("de_DE.UTF-8")});
+    QVERIFY(localedef.waitForFinished(120000));
+    for (const QString lang : {"en_US.UTF-8", "de_DE.UTF-8"}) {
+        const QString out = work.filePath(lang);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("LOCPATH", locales.path());
+        env.insert("LANG", lang);
+        env.insert("LC_ALL", lang);
+        env.insert("HOME", work.path());
+        QProcess office;
+        office.setProcessEnvironment(env);
+        office.start(soffice,
+                     QStringList{"-env:UserInstallation=file://" + work.filePath("profile"),
+                                 "--headless", "--norestore", "--infilter=HTML (StarCalc)",
+                                 "--convert-to", "fods", "--outdir", out} +
+                         inputs);
+        QVERIFY(office.waitForFinished(240000));
+        for (const QString& input : inputs) {
+            QFile fods(out + "/" + QFileInfo(input).completeBaseName() + ".fods");
+            QVERIFY2(fods.open(QIODevice::ReadOnly), qPrintable(office.readAllStandardError()));
+            const QString sheet = QString::fromUtf8(fods.readAll());
+            const QString where = lang + " reading " + QFileInfo(input).fileName();
+            for (const char* value : {"2", "200", "100", "10", "12"}) {
+                const QRegularExpression floatCell(
+                    QStringLiteral("office:value-type=\"float\"[^>]*office:value=\"%1\"")
+                        .arg(value));
+                QVERIFY2(sheet.contains(floatCell), qPrintable(where + ": no number " + value));
+            }
+            const QRegularExpression textCell(
+                QStringLiteral("office:value-type=\"string\"[^>]*>\\s*<text:p>%1</text:p>"));
+            QVERIFY2(sheet.contains(QRegularExpression(textCell.pattern().arg("005930"))),
+                     qPrintable(where + ": the ticker is not the text 005930"));
+            QVERIFY2(sheet.contains(QRegularExpression(textCell.pattern().arg("=1\\+1"))),
+                     qPrintable(where + ": =1+1 is not a text"));
+            QVERIFY2(!sheet.contains("table:formula"), qPrintable(where + ": a formula"));
+            qInfo().noquote() << where << ": 2, 200, 100 as numbers, 005930 and =1+1 as texts";
+        }
+    }
 }
 
 QTEST_MAIN(TestCopyResults)

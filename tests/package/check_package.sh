@@ -29,7 +29,8 @@ echo "package: $(basename "$deb")"
 field() { dpkg-deb --field "$deb" "$1"; }
 [ "$(field Section)" = utils ] || fail "section is '$(field Section)'"
 [[ $(field Depends) == *libqt6widgets6* ]] || fail "Depends lacks the Qt libraries: $(field Depends)"
-[[ $(field Recommends) == *xdg-utils* && $(field Recommends) == *cups-client* ]] ||
+[[ $(field Recommends) == *xdg-utils* && $(field Recommends) == *cups-client* &&
+   $(field Recommends) == *qt6-wayland* ]] ||
     fail "Recommends is '$(field Recommends)'"
 
 # Lintian: no error. Warnings are listed in the log for a reader to judge.

@@ -35,13 +35,18 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # Starts the program (optionally under a wrapper), waits for its window and
 # gives it the focus.
+title='^Selvo Qarn Stock Market Calculator$'
 start() {
+    local before
+    before=$(xdotool search --onlyvisible --name "$title" 2>/dev/null || true)
     XDG_CONFIG_HOME=$config "$@" "$program" >"$work/out" 2>&1 &
     app=$!
     pids+=($app)
     window=""
     for _ in $(seq 100); do
-        window=$(xdotool search --onlyvisible --name '^Selvo Qarn Stock Market Calculator$' 2>/dev/null | head -1) || true
+        # The window of this start, not one of a copy already running.
+        window=$(xdotool search --onlyvisible --name "$title" 2>/dev/null |
+            grep -vxF "${before:-none}" | head -1) || true
         [ -n "$window" ] && break
         sleep 0.1
     done
@@ -95,5 +100,73 @@ lines=$(printf '%s\n' "$touched" | grep -c . || true)
 [ "$lines" -eq 1 ] && printf '%s\n' "$touched" | grep -Eq '(stat|access)[a-z0-9]*\(.*entries\.ini' ||
     fail "unchecked, the program touched its folder: $touched"
 [ ! -e "$config/qarncalc" ] || fail "unchecked, the program created its folder"
+
+# 5. The end of the session (SIGTERM) and a hang-up (SIGHUP) keep what was
+# typed, as closing the window does.
+start
+modeItem
+for signal in TERM HUP; do
+    [ "$signal" = TERM ] || start
+    xdotool key ctrl+a type --delay 30 "4$signal"
+    kill -"$signal" "$app"
+    wait "$app" || fail "SIG$signal: the program ended with status $?"
+    grep -qx "PlanA=4$signal" "$file" || fail "SIG$signal lost the typed text: $(cat "$file")"
+done
+
+# 6. Two copies at once, each changing another page: both changes are kept.
+start
+first=$app firstWindow=$window
+xdotool key ctrl+a type --delay 30 20
+start
+second=$app
+xdotool key ctrl+Tab
+sleep 0.3
+xdotool key ctrl+a type --delay 30 7
+xdotool windowactivate --sync "$firstWindow"
+sleep 0.3
+app=$first quit
+xdotool windowactivate --sync "$window"
+sleep 0.3
+app=$second quit
+grep -qx 'PlanA=20' "$file" || fail "the first copy's change was lost: $(cat "$file")"
+grep -qx 'SizeA=7' "$file" || fail "the second copy's change was lost: $(cat "$file")"
+
+# 7. Unchecking in one copy holds when the other, still checked, closes.
+start
+first=$app firstWindow=$window
+start
+second=$app
+xdotool type --delay 30 9
+xdotool windowactivate --sync "$firstWindow"
+sleep 0.3
+modeItem
+app=$first quit
+[ ! -e "$file" ] || fail "unchecking left the file"
+xdotool windowactivate --sync "$window"
+sleep 0.3
+app=$second quit
+[ ! -e "$file" ] || fail "the other copy brought the file back: $(cat "$file")"
+
+# 8. An unwritable configuration folder: checking says so in the error box and
+# on standard error, and the program goes on.
+config=$work/unwritable
+mkdir -p "$config"
+echo 'not a folder' >"$config/qarncalc"
+start
+modeItem
+box=""
+for _ in $(seq 50); do
+    box=$(xdotool search --onlyvisible --name '^Selvo Qarn Stock Calculator$' 2>/dev/null | head -1) || true
+    [ -n "$box" ] && break
+    sleep 0.1
+done
+[ -n "$box" ] || fail "no error box for the failed save"
+xdotool windowactivate --sync "$box" key Return
+sleep 0.3
+xdotool windowactivate --sync "$window"
+quit
+grep -q "^Remember Entries: cannot save the entries to $config/qarncalc/entries.ini: " "$work/out" ||
+    fail "nothing on standard error: $(cat "$work/out")"
+[ "$(grep -c 'Remember Entries' "$work/out")" -eq 1 ] || fail "told more than once: $(cat "$work/out")"
 
 echo "Remember Entries: real runs pass"

@@ -1,11 +1,14 @@
 #include <QAction>
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -13,7 +16,9 @@
 #include <csignal>
 #include <memory>
 
+#include <sched.h>
 #include <sys/inotify.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -34,7 +39,7 @@ namespace
 class Run
 {
 public:
-    Run() : m_startup({m_errors, m_shell, m_ticks, {}, qarn::EntriesFile::defaultPath()}) {}
+    Run() : m_startup({m_errors, m_shell, m_ticks, {}, qarn::EntriesFile::defaultPlace()}) {}
     ~Run() { window().close(); }
 
     TQarnCalcMain& window() const { return m_startup.mainWindow(); }
@@ -62,6 +67,16 @@ struct Entries {
     int page = -1;
     bool operator==(const Entries&) const = default;
 };
+
+// Shown by QCOMPARE on a mismatch, long texts cut short.
+char* toString(const Entries& entries)
+{
+    QStringList lines;
+    for (const QString& text : entries.texts)
+        lines << (text.size() > 40 ? text.left(40) + "..." : text);
+    lines << QStringLiteral("page=%1").arg(entries.page);
+    return qstrdup(lines.join(u' ').toUtf8().constData());
+}
 
 QStringList resultNames()
 {
@@ -202,6 +217,17 @@ private slots:
     void unwritableFolderLosesOnlyTheSaving();
     void fullDiskKeepsThePreviousFile();
     void nothingTouchedWhileUnchecked();
+    void hostileFilesStartAsQuicklyAsANormalOne_data();
+    void hostileFilesStartAsQuicklyAsANormalOne();
+    void uncheckingKeepsOtherFiles();
+    void twoCopiesKeepEachOthersChanges();
+    void uncheckingHoldsAgainstAnotherCopy();
+    void leftoversOfAnUnfinishedSaveGo();
+    void configurationFolder_data();
+    void configurationFolder();
+    void noConfigurationFolderDisablesTheItem();
+    void readOnlyFileSystemIsSaid_data();
+    void readOnlyFileSystemIsSaid();
 
 private:
     std::unique_ptr<QTemporaryDir> m_config;
@@ -358,6 +384,22 @@ void TestRememberedEntries::badFilesStartWithDesignValues_data()
     QTest::newRow("page in hex") << head + "Page=0x3\n" << true << QStringList();
     QTest::newRow("page as text") << head + "Page=Size\n" << true << QStringList();
 
+    // Results as the program shows them, longer ones included.
+    QTest::newRow("long results")
+        << head + "[Results]\nP1=12345679.00\nP2=-1.2345679E8\nP3=N/A\nLblStopTS=\"1,5\"\n"
+        << true << QStringList{"P1=12345679.00", "P2=-1.2345679E8", "P3=N/A", "LblStopTS=1,5"};
+    QTest::newRow("direction mark in a result")
+        << head + "[Results]\nP1=2.00\u202e\nP2=\xe2\x80\xae"
+                  "200.00\n"
+        << true << QStringList();
+    QTest::newRow("words in a result") << head + "[Results]\nP1=two\nP2=1E\nP3=--1\n"
+                                       << true << QStringList();
+    QTest::newRow("3.9 MB field") << head + "[Fields]\nPlanA=" + QByteArray(3900000, '7') + "\n"
+                                  << true << QStringList();
+    QTest::newRow("bytes and lists refused as they stand")
+        << head + "[Fields]\nPlanA=@ByteArray(\\x31)\nPlanB=\"1\",2\nPlanC=@@9\n"
+        << true << QStringList{"PlanC=@9"};
+
     // What can be used is, beside what cannot.
     QTest::newRow("partly good")
         << head + "Page=1\n[Fields]\nPlanA=5\nPlanB=@ByteArray(6)\nEdit1=abc\n[Results]\nP2=9.50\n"
@@ -431,13 +473,20 @@ void TestRememberedEntries::unwritableFolderLosesOnlyTheSaving()
         Run run;
         QTest::ignoreMessage(QtWarningMsg,
                              QRegularExpression("^Remember Entries: .*/qarncalc/entries.ini: .+$"));
-        // One line a run: closing fails again, quietly.
+        // One line and one box a run: closing fails again, quietly.
         QTest::failOnWarning(QRegularExpression("Remember Entries"));
         run.item()->trigger();
-        QVERIFY(run.item()->isChecked());
+        // The check mark tells the truth: nothing is kept.
+        QVERIFY(!run.item()->isChecked());
+        QCOMPARE(run.errors().size(), 1);
+        QVERIFY2(QRegularExpression("^Remember Entries: cannot save the entries to "
+                                    ".*/qarncalc/entries.ini: .+$")
+                     .match(run.errors().constFirst())
+                     .hasMatch(),
+                 qPrintable(run.errors().constFirst()));
         // The window works on as before.
         fillAllPages(run);
-        QVERIFY(run.errors().isEmpty());
+        QCOMPARE(run.errors().size(), 1);
     }
     QVERIFY(!QFileInfo::exists(entriesPath()));
     if (folderIsAFile)
@@ -473,8 +522,8 @@ void TestRememberedEntries::fullDiskKeepsThePreviousFile()
 
     // The previous file stands as it was, alone, and the next start reads it.
     QCOMPARE(readFile(entriesPath()), before);
-    QCOMPARE(QDir(configDir() + "/qarncalc").entryList(QDir::Files | QDir::Hidden),
-             QStringList{"entries.ini"});
+    QCOMPARE(QDir(configDir() + "/qarncalc").entryList(QDir::Files | QDir::Hidden).join(u' '),
+             QStringLiteral("entries.ini"));
     startAsNewProcess();
     const Run next;
     QCOMPARE(entriesOf(next), kept);
@@ -509,6 +558,317 @@ void TestRememberedEntries::nothingTouchedWhileUnchecked()
     // The watch does see the program's own saving.
     next.item()->trigger();
     QVERIFY(!watch.events().isEmpty());
+}
+
+namespace
+{
+
+// A list in a list, `depth` deep, as a serialised variant in an INI value
+// (the stream format of settings files has no null flag).
+QByteArray nestedList(int depth)
+{
+    QByteArray value = "@Variant(";
+    for (int i = 0; i < depth; ++i)
+        value += "\\0\\0\\0\\t\\0\\0\\0\\x1"; // a list of one item
+    return value + "\\0\\0\\0\\n\\0\\0\\0\\0)";
+}
+
+// A map in a map, `depth` deep, each under an empty key.
+QByteArray nestedMap(int depth)
+{
+    QByteArray value = "@Variant(";
+    for (int i = 0; i < depth; ++i)
+        value += "\\0\\0\\0\\b\\0\\0\\0\\x1\\0\\0\\0\\0"; // a map of one item
+    return value + "\\0\\0\\0\\n\\0\\0\\0\\0)";
+}
+
+qint64 msToStart()
+{
+    QElapsedTimer clock;
+    clock.start();
+    {
+        const Run run;
+        QCoreApplication::processEvents();
+    }
+    return clock.elapsed();
+}
+
+} // namespace
+
+void TestRememberedEntries::hostileFilesStartAsQuicklyAsANormalOne_data()
+{
+    QTest::addColumn<QByteArray>("content");
+
+    const QByteArray head = "[General]\nVersion=1\n";
+    QTest::newRow("list nested 150,000 deep")
+        << head + "[Fields]\nPlanA=" + nestedList(150000) + "\n";
+    QTest::newRow("map nested 160,000 deep")
+        << head + "[Fields]\nPlanA=" + nestedMap(160000) + "\n";
+    QTest::newRow("nested in Version")
+        << "[General]\nVersion=" + nestedList(150000) + "\n[Fields]\nPlanA=5\n";
+    QTest::newRow("3.9 MB single line") << head + "[Fields]\nPlanA=" + QByteArray(3900000, '7');
+    QByteArray escapes = head + "[Fields]\nPlanA=";
+    while (escapes.size() < 4000000)
+        escapes += "\\\\\\x41\\n\\\"";
+    QTest::newRow("backslash escapes") << escapes + "\n";
+    QTest::newRow("4 MiB of lines")
+        << head + QByteArray(4000000 / 8, 'x').replace("x", "PlanA=1\n");
+}
+
+void TestRememberedEntries::hostileFilesStartAsQuicklyAsANormalOne()
+{
+    QFETCH(QByteArray, content);
+    QVERIFY(content.size() <= 4 * 1024 * 1024);
+
+    writeFile(entriesPath(), "[General]\nVersion=1\n[Fields]\nPlanA=5\n");
+    const qint64 normal = msToStart();
+    writeFile(entriesPath(), content);
+    startAsNewProcess();
+    const qint64 hostile = msToStart();
+    QVERIFY2(hostile < normal + 1000,
+             qPrintable(
+                 QStringLiteral("%1 ms against %2 ms for a normal file").arg(hostile).arg(normal)));
+    const Run run;
+    QVERIFY(run.item()->isChecked());
+    QCOMPARE(entriesOf(run), m_design);
+}
+
+void TestRememberedEntries::uncheckingKeepsOtherFiles()
+{
+    // What the user keeps in the program's folder and beside it stays.
+    writeFile(configDir() + "/qarncalc/notes.txt", "mine");
+    writeFile(configDir() + "/other/settings.ini", "theirs");
+    {
+        Run run;
+        run.item()->trigger();
+        QVERIFY(QFileInfo(entriesPath()).isFile());
+        run.item()->trigger();
+        QVERIFY(!run.item()->isChecked());
+        QVERIFY(run.errors().isEmpty());
+    }
+    QVERIFY(!QFileInfo::exists(entriesPath()));
+    QCOMPARE(readFile(configDir() + "/qarncalc/notes.txt"), QByteArray("mine"));
+    QCOMPARE(readFile(configDir() + "/other/settings.ini"), QByteArray("theirs"));
+}
+
+void TestRememberedEntries::twoCopiesKeepEachOthersChanges()
+{
+    {
+        Run run;
+        run.item()->trigger();
+    }
+    startAsNewProcess();
+    auto first = std::make_unique<Run>();
+    auto second = std::make_unique<Run>();
+    first->child<QLineEdit>("PlanA")->setText("20");
+    second->child<QLineEdit>("SizeA")->setText("7");
+    second->pages()->setCurrentIndex(1);
+    first.reset();
+    second.reset();
+    startAsNewProcess();
+    {
+        const Run next;
+        QCOMPARE(next.child<QLineEdit>("PlanA")->text(), "20");
+        QCOMPARE(next.child<QLineEdit>("SizeA")->text(), "7");
+        QCOMPARE(next.pages()->currentIndex(), 1);
+    }
+
+    // Both change the same field: the later save wins.
+    startAsNewProcess();
+    first = std::make_unique<Run>();
+    second = std::make_unique<Run>();
+    second->child<QLineEdit>("PlanA")->setText("30");
+    first->child<QLineEdit>("PlanA")->setText("40");
+    second.reset();
+    first.reset();
+    startAsNewProcess();
+    const Run last;
+    QCOMPARE(last.child<QLineEdit>("PlanA")->text(), "40");
+    QCOMPARE(last.child<QLineEdit>("SizeA")->text(), "7");
+}
+
+void TestRememberedEntries::uncheckingHoldsAgainstAnotherCopy()
+{
+    {
+        Run run;
+        run.item()->trigger();
+    }
+    startAsNewProcess();
+    {
+        Run first;
+        Run second;
+        QVERIFY(first.item()->isChecked() && second.item()->isChecked());
+        first.item()->trigger();
+        QVERIFY(!first.item()->isChecked());
+        second.child<QLineEdit>("PlanA")->setText("20");
+        second.window().close();
+        QVERIFY(second.errors().isEmpty());
+    }
+    QVERIFY(!QFileInfo::exists(entriesPath()));
+    startAsNewProcess();
+    const Run next;
+    QVERIFY(!next.item()->isChecked());
+}
+
+void TestRememberedEntries::leftoversOfAnUnfinishedSaveGo()
+{
+    const QString folder = configDir() + "/qarncalc";
+    const QStringList ours{"entries.ini.Ab12Cd", "entries.ini.x9Y8z7.check", "entries.ini.lock"};
+    const QStringList theirs{"entries.ini.bak", "entries.ini.Ab12Cd.old", "notes.ini.Ab12Cd"};
+    const auto plant = [&] {
+        for (const QString& name : ours + theirs)
+            writeFile(folder + "/" + name, "");
+    };
+    const auto remaining = [&] {
+        return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    };
+    QStringList expected = theirs;
+    expected << "entries.ini";
+    expected.sort();
+
+    // The next save
+    plant();
+    {
+        Run run;
+        run.item()->trigger();
+        QCOMPARE(remaining(), expected);
+    }
+    // The next load
+    plant();
+    startAsNewProcess();
+    {
+        Run run;
+        QCOMPARE(remaining(), expected);
+        // Unchecking
+        plant();
+        run.item()->trigger();
+        expected.removeOne("entries.ini");
+        QCOMPARE(remaining(), expected);
+    }
+}
+
+void TestRememberedEntries::configurationFolder_data()
+{
+    QTest::addColumn<QByteArray>("xdgConfigHome"); // "-" for unset
+    QTest::addColumn<QByteArray>("home");
+    QTest::addColumn<QString>("path");
+
+    QTest::newRow("XDG_CONFIG_HOME")
+        << QByteArray("/x/conf") << QByteArray("/h") << "/x/conf/qarncalc/entries.ini";
+    QTest::newRow("XDG_CONFIG_HOME with a slash")
+        << QByteArray("/x/conf/") << QByteArray("/h") << "/x/conf/qarncalc/entries.ini";
+    QTest::newRow("relative XDG_CONFIG_HOME")
+        << QByteArray("conf") << QByteArray("/h") << "/h/.config/qarncalc/entries.ini";
+    QTest::newRow("empty XDG_CONFIG_HOME")
+        << QByteArray("") << QByteArray("/h") << "/h/.config/qarncalc/entries.ini";
+    QTest::newRow("unset XDG_CONFIG_HOME")
+        << QByteArray("-") << QByteArray("/h") << "/h/.config/qarncalc/entries.ini";
+    QTest::newRow("home is the root")
+        << QByteArray("-") << QByteArray("/") << "/.config/qarncalc/entries.ini";
+    QTest::newRow("both unset") << QByteArray("-") << QByteArray("-") << QString();
+    QTest::newRow("relative HOME") << QByteArray("-") << QByteArray("h") << QString();
+    QTest::newRow("both relative") << QByteArray("c") << QByteArray("h") << QString();
+}
+
+void TestRememberedEntries::configurationFolder()
+{
+    QFETCH(QByteArray, xdgConfigHome);
+    QFETCH(QByteArray, home);
+    QFETCH(QString, path);
+
+    const QByteArray oldHome = qgetenv("HOME");
+    const auto restore = qScopeGuard([&] { qputenv("HOME", oldHome); });
+    const auto set = [](const char* name, const QByteArray& value) {
+        if (value == "-")
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    };
+    set("XDG_CONFIG_HOME", xdgConfigHome);
+    set("HOME", home);
+    const qarn::EntriesPlace place = qarn::EntriesFile::defaultPlace();
+    QCOMPARE(place.path, path);
+    QCOMPARE(place.reason.isEmpty(), !path.isEmpty());
+}
+
+void TestRememberedEntries::noConfigurationFolderDisablesTheItem()
+{
+    const QByteArray oldHome = qgetenv("HOME");
+    const auto restore = qScopeGuard([&] { qputenv("HOME", oldHome); });
+    qunsetenv("HOME");
+    qputenv("XDG_CONFIG_HOME", "relative");
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_config->path()));
+    const auto back = qScopeGuard([&] { QDir::setCurrent(before); });
+    {
+        Run run;
+        QVERIFY(!run.item()->isEnabled());
+        QVERIFY(!run.item()->isChecked());
+        QVERIFY(run.item()->toolTip().startsWith("Remember Entries is unavailable: "));
+        QCOMPARE(run.item()->statusTip(), run.item()->toolTip());
+        run.child<QLineEdit>("PlanA")->setText("20");
+    }
+    // Nothing written anywhere: not under the working folder, not at the root.
+    QCOMPARE(
+        QDir(m_config->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+        QStringList());
+    QVERIFY(!QFileInfo::exists("/.config/qarncalc/entries.ini") || geteuid() != 0 ||
+            QFileInfo("/.config/qarncalc/entries.ini")
+                    .lastModified()
+                    .secsTo(QDateTime::currentDateTime()) > 60);
+}
+
+void TestRememberedEntries::readOnlyFileSystemIsSaid_data()
+{
+    QTest::addColumn<bool>("fileThere");
+    QTest::addColumn<QString>("action"); // "check", "uncheck", "close"
+    QTest::addColumn<bool>("checkedAfter");
+
+    QTest::newRow("checking") << false << "check" << false;
+    QTest::newRow("unchecking") << true << "uncheck" << true;
+    QTest::newRow("closing") << true << "close" << true;
+}
+
+void TestRememberedEntries::readOnlyFileSystemIsSaid()
+{
+    QFETCH(bool, fileThere);
+    QFETCH(QString, action);
+    QFETCH(bool, checkedAfter);
+
+    // The configuration folder becomes a read-only file system, in a mount
+    // namespace of this test's own.
+    if (::unshare(CLONE_NEWNS) != 0 ||
+        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        QSKIP("no mount namespace for a read-only file system");
+    const QByteArray folder = QFile::encodeName(configDir() + "/qarncalc");
+    QVERIFY(QDir().mkpath(configDir() + "/qarncalc"));
+    if (fileThere) {
+        Run run;
+        run.item()->trigger();
+    }
+    QVERIFY(::mount(folder.constData(), folder.constData(), nullptr, MS_BIND, nullptr) == 0);
+    const auto unmount = qScopeGuard([&] { ::umount2(folder.constData(), MNT_DETACH); });
+    QVERIFY(::mount(nullptr, folder.constData(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY,
+                    nullptr) == 0);
+    const QByteArray before = readFile(entriesPath());
+
+    startAsNewProcess();
+    Run run;
+    QCOMPARE(run.item()->isChecked(), fileThere);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Remember Entries: cannot .+$"));
+    if (action == "close") {
+        run.child<QLineEdit>("PlanA")->setText("20");
+        run.window().close();
+    } else {
+        run.item()->trigger();
+    }
+    QCOMPARE(run.errors().size(), 1);
+    QVERIFY2(run.errors().constFirst().contains("Read-only file system"),
+             qPrintable(run.errors().constFirst()));
+    QVERIFY2(run.errors().constFirst().contains("/qarncalc/entries.ini"),
+             qPrintable(run.errors().constFirst()));
+    QCOMPARE(run.item()->isChecked(), checkedAfter);
+    QCOMPARE(readFile(entriesPath()), before);
 }
 
 QTEST_MAIN(TestRememberedEntries)

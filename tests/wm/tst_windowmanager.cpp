@@ -1,8 +1,11 @@
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cstring>
 
 #include "tests/wm/xdisplay.h"
 
@@ -22,8 +25,11 @@ private slots:
     void stayOnTopKeepsTheWindow_data();
     void stayOnTopKeepsTheWindow();
     void disclaimerOpensTheInstalledLicence();
+    void pauseAnswersTheWindowManager();
 
 private:
+    void launch(const QString& program, const QString& folder = QDir::currentPath(),
+                const QProcessEnvironment& extra = {});
     // Starts `program` in `folder` and waits for its main window to take the focus.
     void startProgram(xcb_window_t& window, const QString& program,
                       const QString& folder = QDir::currentPath(),
@@ -68,8 +74,8 @@ void TestWindowManager::cleanup()
     stopProgram(m_program);
 }
 
-void TestWindowManager::startProgram(xcb_window_t& window, const QString& program,
-                                     const QString& folder, const QProcessEnvironment& extra)
+void TestWindowManager::launch(const QString& program, const QString& folder,
+                               const QProcessEnvironment& extra)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
@@ -79,6 +85,12 @@ void TestWindowManager::startProgram(xcb_window_t& window, const QString& progra
     m_program.setWorkingDirectory(folder);
     m_program.setStandardOutputFile(QProcess::nullDevice());
     m_program.start(program, {});
+}
+
+void TestWindowManager::startProgram(xcb_window_t& window, const QString& program,
+                                     const QString& folder, const QProcessEnvironment& extra)
+{
+    launch(program, folder, extra);
     window = 0;
     QTRY_VERIFY_WITH_TIMEOUT((window = m_display.findClient(mainCaption)) != 0, startMs);
     QTRY_COMPARE_WITH_TIMEOUT(m_display.activeWindow(), window, startMs);
@@ -173,19 +185,50 @@ void TestWindowManager::stayOnTopKeepsTheWindow()
         QTRY_VERIFY(m_display.frame(main).width() > restored.width());
         QTest::qWait(settleMs);
     }
+    // The window manager is told it cannot be made smaller than its design.
+    const QByteArray hints = m_display.bytes(main, "WM_NORMAL_HINTS", XCB_ATOM_WM_SIZE_HINTS);
+    QVERIFY(hints.size() >= 7 * 4);
+    quint32 sizeHints[7] = {};
+    std::memcpy(sizeHints, hints.constData(), sizeof sizeHints);
+    constexpr quint32 minimumSizeGiven = 16;
+    QVERIFY(sizeHints[0] & minimumSizeGiven);
+    QVERIFY2(sizeHints[5] >= 406 && sizeHints[6] >= 262,
+             qPrintable(QStringLiteral("%1 x %2").arg(sizeHints[5]).arg(sizeHints[6])));
+
     const QRect before = m_display.frame(main);
     const QList<xcb_window_t> clients = m_display.windows(m_display.root(), "_NET_CLIENT_LIST");
+    // Another program's window, activated after each change: the window
+    // manager's stacking, not the state property, says whether the
+    // calculator stays above it.
+    const xcb_window_t other = m_display.openClient(QStringLiteral("Another program"));
+    QTRY_VERIFY(m_display.windows(m_display.root(), "_NET_CLIENT_LIST").contains(other));
+    m_display.activate(main);
+    QTRY_COMPARE(m_display.activeWindow(), main);
+    const QList<xcb_window_t> withOther = m_display.windows(m_display.root(), "_NET_CLIENT_LIST");
 
     for (const bool above : {true, false}) {
         toggleStayOnTop();
         QTRY_COMPARE(m_display.hasState(main, "_NET_WM_STATE_ABOVE"), above);
         QTest::qWait(settleMs);
         // The same window, in the same place of the taskbar, size and focus.
-        QCOMPARE(m_display.windows(m_display.root(), "_NET_CLIENT_LIST"), clients);
+        QCOMPARE(m_display.windows(m_display.root(), "_NET_CLIENT_LIST"), withOther);
         QCOMPARE(m_display.frame(main), before);
         QCOMPARE(m_display.hasState(main, "_NET_WM_STATE_MAXIMIZED_HORZ"), maximized);
         QCOMPARE(m_display.activeWindow(), main);
+
+        m_display.activate(other);
+        QTRY_COMPARE(m_display.activeWindow(), other);
+        QTest::qWait(settleMs);
+        const QList<xcb_window_t> stacking =
+            m_display.windows(m_display.root(), "_NET_CLIENT_LIST_STACKING");
+        QVERIFY2((stacking.indexOf(main) > stacking.indexOf(other)) == above,
+                 above ? "a window activated later covers the one kept on top"
+                       : "the window is still kept on top");
+        m_display.activate(main);
+        QTRY_COMPARE(m_display.activeWindow(), main);
+        QTest::qWait(settleMs);
     }
+    QCOMPARE(withOther.size(), clients.size() + 1);
 
     if (maximized) {
         m_display.changeState(main, false, "_NET_WM_STATE_MAXIMIZED_VERT",
@@ -233,6 +276,27 @@ void TestWindowManager::disclaimerOpensTheInstalledLicence()
     QCOMPARE(QString::fromLocal8Bit(opened.readAll()).trimmed(),
              QUrl::fromLocalFile(prefix.filePath(QStringLiteral("share/qarncalc/License.rtf")))
                  .toString());
+}
+
+void TestWindowManager::pauseAnswersTheWindowManager()
+{
+    // The window manager pings the splash one second into the start-up
+    // pause; the answer comes at once, and the main window still waits for
+    // the pause to end.
+    launch(QStringLiteral(QARNCALC_PROGRAM));
+    xcb_window_t splash = 0;
+    QTRY_VERIFY_WITH_TIMEOUT((splash = m_display.findClient(QStringLiteral("Splash"))) != 0,
+                             startMs);
+    QElapsedTimer sinceSplash;
+    sinceSplash.start();
+    QTest::qWait(1000);
+    QCOMPARE(m_display.findClient(mainCaption), xcb_window_t(0));
+    QVERIFY2(m_display.answersPing(splash, 500), "the splash did not answer the ping in 0.5 s");
+    QCOMPARE(m_display.findClient(mainCaption), xcb_window_t(0));
+    QTRY_VERIFY_WITH_TIMEOUT(m_display.findClient(mainCaption) != 0, startMs);
+    // The pause is over 2 s long; the splash was seen at most a few polls
+    // after it appeared.
+    QVERIFY2(sinceSplash.elapsed() >= 1900, qPrintable(QString::number(sinceSplash.elapsed())));
 }
 
 QTEST_GUILESS_MAIN(TestWindowManager)

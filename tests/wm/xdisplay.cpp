@@ -200,6 +200,74 @@ xcb_window_t XDisplay::findClient(const QString& title) const
     return 0;
 }
 
+xcb_window_t XDisplay::openClient(const QString& title)
+{
+    const xcb_window_t window = xcb_generate_id(m_connection);
+    xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, window, m_root, 0, 0, 500, 400, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+    const QByteArray name = title.toUtf8();
+    xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, atom("_NET_WM_NAME"),
+                        atom("UTF8_STRING"), 8, uint32_t(name.size()), name.constData());
+    xcb_map_window(m_connection, window);
+    xcb_flush(m_connection);
+    return window;
+}
+
+void XDisplay::activate(xcb_window_t window)
+{
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = atom("_NET_ACTIVE_WINDOW");
+    message.data.data32[0] = 2; // a pager's request
+    xcb_send_event(m_connection, 0, m_root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(m_connection);
+}
+
+bool XDisplay::answersPing(xcb_window_t window, int withinMs) const
+{
+    // A connection of its own, listening on the root where the answer goes.
+    xcb_connection_t* connection = xcb_connect(m_name.toLatin1().constData(), nullptr);
+    if (xcb_connection_has_error(connection)) {
+        xcb_disconnect(connection);
+        return false;
+    }
+    // Qt sends its answer to the root with the structure mask, not the substructure one.
+    const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(connection, m_root, XCB_CW_EVENT_MASK, &mask);
+    constexpr uint32_t stamp = 4242;
+    xcb_client_message_event_t ping{};
+    ping.response_type = XCB_CLIENT_MESSAGE;
+    ping.format = 32;
+    ping.window = window;
+    ping.type = atom("WM_PROTOCOLS");
+    ping.data.data32[0] = atom("_NET_WM_PING");
+    ping.data.data32[1] = stamp;
+    ping.data.data32[2] = window;
+    xcb_send_event(connection, 0, window, XCB_EVENT_MASK_NO_EVENT,
+                   reinterpret_cast<const char*>(&ping));
+    xcb_flush(connection);
+    bool answered = false;
+    QDeadlineTimer deadline(withinMs);
+    while (!answered && !deadline.hasExpired()) {
+        const Reply<xcb_generic_event_t> event(xcb_poll_for_event(connection));
+        if (!event) {
+            QThread::msleep(5);
+            continue;
+        }
+        if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE)
+            continue;
+        const auto* answer = reinterpret_cast<const xcb_client_message_event_t*>(event.get());
+        answered = answer->window == m_root && answer->data.data32[1] == stamp &&
+                   answer->data.data32[2] == window;
+    }
+    xcb_disconnect(connection);
+    return answered;
+}
+
 bool pressKeys(const QStringList& keys)
 {
     for (const QString& key : keys) {

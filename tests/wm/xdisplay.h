@@ -51,6 +51,14 @@ public:
     QString clipboard() const;
     // The top-level window of the program showing `title`, or 0.
     xcb_window_t findClient(const QString& title) const;
+    // Opens a plain window of the test's own, as another program's, titled
+    // `title`; it goes when the display does.
+    xcb_window_t openClient(const QString& title);
+    // Asks the window manager, as a taskbar does, to activate `window`.
+    void activate(xcb_window_t window);
+    // Sends the window manager's ping to `window`; whether its answer came
+    // within `withinMs`.
+    bool answersPing(xcb_window_t window, int withinMs) const;
 
     xcb_window_t root() const { return m_root; }
 

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QMimeData>
 
@@ -17,7 +18,7 @@ namespace qarn
 
 CopyResults::CopyResults(QWidget* window, std::function<const PageCaptions&()> shown)
     : QObject(window), m_action(new QAction(QStringLiteral("Copy Results"), this)),
-      m_shown(std::move(shown))
+      m_shown(std::move(shown)), m_decimalPoint(QLocale().decimalPoint())
 {
     m_action->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
     m_action->setShortcutContext(Qt::WindowShortcut);
@@ -54,8 +55,8 @@ void CopyResults::copy() const
         return;
     const QList<TableRow> rows = pageTable(m_shown());
     auto* data = new QMimeData;
-    data->setText(tableText(rows));
-    data->setHtml(tableHtml(rows));
+    data->setText(tableText(rows, m_decimalPoint));
+    data->setHtml(tableHtml(rows, m_decimalPoint));
     QApplication::clipboard()->setMimeData(data);
 }
 

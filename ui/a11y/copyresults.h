@@ -7,6 +7,7 @@
 // while a modal window, such as the error box, is open.
 
 #include <QObject>
+#include <QString>
 
 #include <functional>
 
@@ -37,6 +38,7 @@ private:
 
     QAction* m_action;
     std::function<const PageCaptions&()> m_shown;
+    QString m_decimalPoint; // as the window reads and shows numbers
 };
 
 } // namespace qarn

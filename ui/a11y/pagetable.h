@@ -15,13 +15,18 @@ class PageCaptions;
 struct TableCell {
     QString text;
     bool heading = false;
+    bool asText = false; // a text however it looks, such as a ticker "005930"
 };
 using TableRow = QList<TableCell>;
 
 [[nodiscard]] QList<TableRow> pageTable(const PageCaptions& page);
 
-// Rows as lines and cells split by TAB, as spreadsheets paste them.
-[[nodiscard]] QString tableText(const QList<TableRow>& rows);
-[[nodiscard]] QString tableHtml(const QList<TableRow>& rows);
+// Rows as lines and cells split by TAB, as spreadsheets paste them. A text
+// a spreadsheet would run as a formula gets an apostrophe in front.
+[[nodiscard]] QString tableText(const QList<TableRow>& rows, QString decimalPoint);
+// An HTML table whose cells keep the texts as shown (`decimalPoint` is the
+// shown separator) and carry each number's value in the attributes
+// spreadsheets read, whatever their own locale; texts are marked as texts.
+[[nodiscard]] QString tableHtml(const QList<TableRow>& rows, QString decimalPoint);
 
 } // namespace qarn

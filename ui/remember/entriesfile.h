@@ -4,8 +4,10 @@
 // folder whose presence means the item is checked. While it is absent the
 // program only asks whether it exists and never opens it, so an unchecked
 // program reads and writes nothing. A file that cannot be trusted yields
-// nothing: only the names asked for are looked up, only plain texts of
-// bounded length are taken, and a file too large to be ours is not parsed.
+// nothing: it is read by our own reader of the few lines we write (plain
+// texts only, never a serialised value of any other type), only the names
+// asked for are looked up, only texts of bounded length are taken, and a file
+// too large to be ours is not parsed.
 
 #include <QHash>
 #include <QString>
@@ -21,6 +23,8 @@ struct RememberedState {
     QHash<QString, QString> fields;
     QHash<QString, QString> results;
     std::optional<int> page;
+
+    [[nodiscard]] bool isEmpty() const { return fields.isEmpty() && results.isEmpty() && !page; }
 };
 
 // What a load looks up, and how much it takes.
@@ -32,13 +36,20 @@ struct RememberedNames {
     qsizetype maxResultLength = 0;
 };
 
+// Where the file goes, or why there is no such place.
+struct EntriesPlace {
+    QString path;   // empty when there is no usable configuration folder
+    QString reason; // why, when there is none
+};
+
 class EntriesFile
 {
 public:
     explicit EntriesFile(QString path);
 
-    // The file in the user's configuration folder ($XDG_CONFIG_HOME).
-    [[nodiscard]] static QString defaultPath();
+    // The file in the user's configuration folder: $XDG_CONFIG_HOME, or
+    // $HOME/.config; a relative folder counts as none.
+    [[nodiscard]] static EntriesPlace defaultPlace();
 
     [[nodiscard]] const QString& path() const { return m_path; }
 
@@ -46,17 +57,24 @@ public:
     // program makes.
     [[nodiscard]] bool exists() const;
 
-    // What can be used of the file; whatever is missing, of the wrong type,
+    // What can be used of the file; whatever is missing, not a plain text,
     // too long, out of range or of another version is left out.
     [[nodiscard]] RememberedState load(const RememberedNames& names) const;
 
-    // Replaces the file as a whole: written beside it, read back, then
-    // renamed over it, so a crash or a full disk leaves the previous file
-    // intact. Returns the reason on failure.
-    [[nodiscard]] std::optional<QString> save(const RememberedState& state) const;
+    // Whether a merge may create the file, or only change one that is there
+    // (a file gone means another copy of the program unchecked the item).
+    enum class Missing { Create, LeaveAbsent };
 
-    // Deletes the file, and the program's folder if that is left empty.
-    void remove() const;
+    // Writes `changes` onto the file as it is now, entry by entry, keeping
+    // the rest of what it holds: written beside it, read back, then renamed
+    // over it, so a crash or a full disk leaves the previous file intact.
+    // Copies of the program take turns. Returns the reason on failure.
+    [[nodiscard]] std::optional<QString>
+    merge(const RememberedNames& names, const RememberedState& changes, Missing missing) const;
+
+    // Deletes the file, and the program's folder if nothing else is left in
+    // it. Returns the reason when the file is still there.
+    [[nodiscard]] std::optional<QString> remove() const;
 
 private:
     QString m_path;

@@ -1,0 +1,179 @@
+#include <QTest>
+
+#include "app/displayguard.h"
+#include "app/platformchoice.h"
+
+// Which window system the program opens, and what the start-up guard does with
+// Qt's messages: held while the application object is made, passed on after,
+// and none of them taken once start-up is over.
+class TestDisplayGuard : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void choice_data();
+    void choice();
+    void arguments();
+    void message_data();
+    void message();
+    void heldMessagesArePassedOn();
+    void laterMessagesAreNotTaken();
+};
+
+namespace
+{
+
+using qarn::SessionEnvironment;
+
+// What reached the handler the guard found installed.
+QStringList g_seen;
+
+void record(QtMsgType, const QMessageLogContext&, const QString& text)
+{
+    g_seen.append(text);
+}
+
+// Installs the recording handler for one test and takes it away again.
+struct Recording {
+    Recording()
+    {
+        g_seen.clear();
+        m_previous = qInstallMessageHandler(&record);
+    }
+    ~Recording() { qInstallMessageHandler(m_previous); }
+    QtMessageHandler m_previous;
+};
+
+} // namespace
+
+void TestDisplayGuard::choice_data()
+{
+    QTest::addColumn<QByteArray>("display");
+    QTest::addColumn<QByteArray>("wayland");
+    QTest::addColumn<QByteArray>("session");
+    QTest::addColumn<QByteArray>("qpa");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("platform"); // what Qt is asked for; empty: its default
+
+    // clang-format off
+    QTest::newRow("X session")             << QByteArray(":0") << QByteArray()            << QByteArray("x11")     << QByteArray() << QStringList{} << QByteArray("xcb");
+    QTest::newRow("Wayland with XWayland") << QByteArray(":1") << QByteArray("wayland-0") << QByteArray("wayland") << QByteArray() << QStringList{} << QByteArray("xcb");
+    QTest::newRow("Wayland alone")         << QByteArray()     << QByteArray("wayland-0") << QByteArray("wayland") << QByteArray() << QStringList{} << QByteArray("wayland");
+    QTest::newRow("Wayland socket alone")  << QByteArray()     << QByteArray("wayland-1") << QByteArray()          << QByteArray() << QStringList{} << QByteArray("wayland");
+    QTest::newRow("Wayland session only")  << QByteArray()     << QByteArray()            << QByteArray("wayland") << QByteArray() << QStringList{} << QByteArray("wayland");
+    QTest::newRow("nothing")               << QByteArray()     << QByteArray()            << QByteArray()          << QByteArray() << QStringList{} << QByteArray();
+
+    // The user's choice wins, the command line over the environment.
+    QTest::newRow("QT_QPA_PLATFORM")       << QByteArray(":1") << QByteArray("wayland-0") << QByteArray("wayland") << QByteArray("wayland") << QStringList{} << QByteArray("wayland");
+    QTest::newRow("-platform")             << QByteArray(":1") << QByteArray("wayland-0") << QByteArray("wayland") << QByteArray()          << QStringList{"-platform", "wayland"} << QByteArray("wayland");
+    QTest::newRow("--platform")            << QByteArray()     << QByteArray("wayland-0") << QByteArray("wayland") << QByteArray()          << QStringList{"--platform", "xcb"} << QByteArray("xcb");
+    QTest::newRow("-platform over QT_QPA") << QByteArray(":1") << QByteArray()            << QByteArray()          << QByteArray("xcb")     << QStringList{"-style", "fusion", "-platform", "offscreen"} << QByteArray("offscreen");
+    QTest::newRow("-platform without name")<< QByteArray(":1") << QByteArray()            << QByteArray()          << QByteArray()          << QStringList{"-platform"} << QByteArray("xcb");
+    // clang-format on
+}
+
+void TestDisplayGuard::choice()
+{
+    QFETCH(QByteArray, display);
+    QFETCH(QByteArray, wayland);
+    QFETCH(QByteArray, session);
+    QFETCH(QByteArray, qpa);
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, platform);
+
+    const SessionEnvironment environment{display, wayland, session, "/run/user/1000", qpa};
+    QList<QByteArray> texts{"qarncalc"};
+    for (const QString& argument : arguments)
+        texts.append(argument.toUtf8());
+    std::vector<char*> argv;
+    for (QByteArray& text : texts)
+        argv.push_back(text.data());
+    const qarn::PlatformArguments chosen(int(argv.size()), argv.data(), environment);
+    QCOMPARE(chosen.platform(), platform);
+}
+
+void TestDisplayGuard::arguments()
+{
+    // The program's choice goes to Qt as an option of its own; the user's
+    // arguments follow unchanged.
+    QByteArray program("qarncalc"), option("--bogus");
+    char* argv[] = {program.data(), option.data(), nullptr};
+    qarn::PlatformArguments chosen(2, argv, SessionEnvironment{":1", "wayland-0", {}, {}, {}});
+    QCOMPARE(chosen.argc(), 4);
+    QCOMPARE(QByteArray(chosen.argv()[0]), program);
+    QCOMPARE(QByteArray(chosen.argv()[1]), QByteArray("-platform"));
+    QCOMPARE(QByteArray(chosen.argv()[2]), QByteArray("xcb"));
+    QCOMPARE(QByteArray(chosen.argv()[3]), option);
+    QCOMPARE(chosen.argv()[4], nullptr);
+
+    qarn::PlatformArguments untouched(2, argv, SessionEnvironment{});
+    QCOMPARE(untouched.argc(), 2);
+    QCOMPARE(untouched.argv()[2], nullptr);
+}
+
+void TestDisplayGuard::message_data()
+{
+    QTest::addColumn<QByteArray>("display");
+    QTest::addColumn<QByteArray>("wayland");
+    QTest::addColumn<QByteArray>("platform");
+    QTest::addColumn<bool>("plugin");
+    QTest::addColumn<QString>("message");
+
+    const QString x11 = QStringLiteral(
+        "cannot open a display (%1); run it in a graphical session or under xvfb-run");
+    const QString socket =
+        QStringLiteral("cannot open a window (Wayland socket %1, %2): no Wayland compositor "
+                       "answers there; run it in a graphical session or under xvfb-run");
+    const QString plugin = QStringLiteral(
+        "cannot open a window (Wayland socket %1, %2): Qt's Wayland plugin is missing; install "
+        "qt6-wayland, or run under XWayland with QT_QPA_PLATFORM=xcb");
+
+    // clang-format off
+    QTest::newRow("no display")        << QByteArray()      << QByteArray()            << QByteArray()          << true  << x11.arg("DISPLAY is not set");
+    QTest::newRow("X display gone")    << QByteArray(":65") << QByteArray()            << QByteArray("xcb")     << true  << x11.arg("DISPLAY=:65");
+    QTest::newRow("socket gone")       << QByteArray()      << QByteArray("wayland-9") << QByteArray("wayland") << true  << socket.arg("/run/user/1000/wayland-9", "DISPLAY is not set");
+    QTest::newRow("socket by path")    << QByteArray()      << QByteArray("/tmp/w-1")  << QByteArray("wayland") << true  << socket.arg("/tmp/w-1", "DISPLAY is not set");
+    QTest::newRow("default socket")    << QByteArray(":3")  << QByteArray()            << QByteArray("wayland") << true  << socket.arg("/run/user/1000/wayland-0", "DISPLAY=:3");
+    QTest::newRow("plugin missing")    << QByteArray()      << QByteArray("wayland-0") << QByteArray("wayland") << false << plugin.arg("/run/user/1000/wayland-0", "DISPLAY is not set");
+    // clang-format on
+}
+
+void TestDisplayGuard::message()
+{
+    QFETCH(QByteArray, display);
+    QFETCH(QByteArray, wayland);
+    QFETCH(QByteArray, platform);
+    QFETCH(bool, plugin);
+    QFETCH(QString, message);
+
+    const SessionEnvironment environment{display, wayland, {}, "/run/user/1000", {}};
+    QCOMPARE(QString::fromStdString(qarn::noWindowSystemMessage(environment, platform, plugin)),
+             message);
+}
+
+void TestDisplayGuard::heldMessagesArePassedOn()
+{
+    const Recording recording;
+    qarn::DisplayGuard guard;
+    qWarning("a missing plugin");
+    qInfo("a bad option");
+    QVERIFY2(g_seen.isEmpty(), "passed on before the application object is up");
+    guard.release();
+    QCOMPARE(g_seen, (QStringList{"a missing plugin", "a bad option"}));
+}
+
+void TestDisplayGuard::laterMessagesAreNotTaken()
+{
+    const Recording recording;
+    {
+        qarn::DisplayGuard guard;
+        guard.release();
+        qWarning("Remember Entries: the folder cannot be written");
+        QCOMPARE(g_seen, QStringList{"Remember Entries: the folder cannot be written"});
+    }
+    qWarning("after the guard has gone");
+    QCOMPARE(g_seen.size(), 2);
+}
+
+QTEST_GUILESS_MAIN(TestDisplayGuard)
+#include "tst_displayguard.moc"

@@ -1,0 +1,38 @@
+"""Processes a system test starts for itself, and stops by their ids."""
+import os
+import signal
+import subprocess
+import time
+
+
+def start(args, env=None, pass_fds=(), log=None):
+    # A session of its own: stopping it by its id stops what it started.
+    out = log if log is not None else subprocess.DEVNULL
+    return subprocess.Popen(args, env=env, pass_fds=pass_fds, start_new_session=True,
+                            stdout=out, stderr=out)
+
+
+def read_line(fd, timeout=20):
+    deadline = time.monotonic() + timeout
+    data = b""
+    while not data.endswith(b"\n"):
+        if time.monotonic() > deadline:
+            raise RuntimeError("no answer on the pipe")
+        chunk = os.read(fd, 256)
+        if not chunk:
+            break
+        data += chunk
+    return data.decode().strip()
+
+
+def stop(process):
+    if process.poll() is None:
+        try:
+            os.killpg(process.pid, signal.SIGTERM)
+        except ProcessLookupError:
+            pass
+        try:
+            process.wait(5)
+        except subprocess.TimeoutExpired:
+            os.killpg(process.pid, signal.SIGKILL)
+            process.wait()

@@ -1,0 +1,73 @@
+#include "ui/platform/endsignals.h"
+
+#include <QSocketNotifier>
+
+#include <array>
+#include <cerrno>
+#include <csignal>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace qarn
+{
+
+namespace
+{
+
+constexpr std::array<int, 2> endSignals{SIGTERM, SIGHUP};
+
+// A signal handler can reach nothing but a global: the pipe's write end.
+volatile std::sig_atomic_t writeEnd = -1;
+
+extern "C" void onEndSignal(int signal)
+{
+    const int saved = errno;
+    const char byte = char(signal);
+    // A full pipe already holds a wake-up; nothing is lost by dropping this.
+    [[maybe_unused]] const ssize_t written = ::write(writeEnd, &byte, 1);
+    errno = saved;
+}
+
+} // namespace
+
+EndSignals::EndSignals(std::function<void()> ended, QObject* parent)
+    : QObject(parent), m_ended(std::move(ended))
+{
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    m_readEnd = ends[0];
+    writeEnd = ends[1];
+    m_notifier = new QSocketNotifier(qintptr(m_readEnd), QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &EndSignals::received);
+
+    struct sigaction action = {};
+    action.sa_handler = onEndSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int signal : endSignals)
+        ::sigaction(signal, &action, nullptr);
+}
+
+EndSignals::~EndSignals()
+{
+    if (!m_notifier)
+        return;
+    for (const int signal : endSignals)
+        std::signal(signal, SIG_DFL);
+    ::close(writeEnd);
+    writeEnd = -1;
+    ::close(m_readEnd);
+}
+
+void EndSignals::received()
+{
+    char bytes[16];
+    while (::read(m_readEnd, bytes, sizeof bytes) > 0) {
+    }
+    if (m_ended)
+        m_ended();
+}
+
+} // namespace qarn
