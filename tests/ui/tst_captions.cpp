@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "calc/pages.h"
 #include "ui_form.h"
@@ -165,22 +166,16 @@ void TestCaptions::captionsAreTheForms()
 
     QCOMPARE(fromView(info.title), titleOf(m_form.PageControl1->widget(int(page))));
 
-    QCOMPARE(info.otherCaptions.size(), info.otherFields.size());
-    for (std::size_t i = 0; i < info.otherFields.size(); ++i) {
-        const QWidget* field = find(info.otherFields[i]);
-        QVERIFY2(field, info.otherFields[i].data());
-        const QString problem =
-            mismatch(info.otherFields[i], fromView(info.otherCaptions[i]), captionBeside(field));
-        QVERIFY2(problem.isEmpty(), qPrintable(problem));
-    }
-
-    QCOMPARE(info.fieldCaptions.size(), info.fields.size());
-    for (std::size_t i = 0; i < info.fields.size(); ++i) {
-        const QWidget* field = find(info.fields[i]);
-        QVERIFY2(field, info.fields[i].data());
-        const QString problem =
-            mismatch(info.fields[i], fromView(info.fieldCaptions[i]), captionBeside(field));
-        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    // The fields calc/ reads, then the edit boxes it does not.
+    for (const auto& [names, captions] : {std::pair{info.fields, info.fieldCaptions},
+                                          std::pair{info.otherFields, info.otherCaptions}}) {
+        QCOMPARE(captions.size(), names.size());
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            const QWidget* field = find(names[i]);
+            QVERIFY2(field, names[i].data());
+            const QString problem = mismatch(names[i], fromView(captions[i]), captionBeside(field));
+            QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        }
     }
 
     for (std::size_t i = 0; i < info.labels.size(); ++i) {
