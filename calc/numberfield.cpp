@@ -1,6 +1,7 @@
 #include "calc/numberfield.h"
 
 #include <charconv>
+#include <clocale>
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
@@ -245,6 +246,15 @@ void appendNumber(std::string& out, double value, int decimals, std::string_view
     appendZeros(out, fractionDigits - mDigits);
     out += mString.substr(size_t(std::max(0, mDigits - fractionDigits)));
     appendZeros(out, decimals - fractionDigits);
+}
+
+std::string environmentDecimalSeparator()
+{
+    std::setlocale(LC_NUMERIC, "");
+    const std::lconv* conventions = std::localeconv();
+    if (conventions && conventions->decimal_point && *conventions->decimal_point)
+        return conventions->decimal_point;
+    return ".";
 }
 
 } // namespace qarn

@@ -16,6 +16,12 @@ namespace qarn
 // InvalidText, or Overflow for a value beyond a double.
 [[nodiscard]] HeldValue readNumber(std::string_view text, std::string_view decimalSeparator);
 
+// The decimal separator of the numeric locale the environment names (LC_ALL,
+// LC_NUMERIC, LANG), as the C library has it: a locale that is not installed
+// gives the point. The window and the command line both read it here, once,
+// so that they never disagree.
+[[nodiscard]] std::string environmentDecimalSeparator();
+
 // Appends the fixed-format text (precision 8) of `value` with `decimals`
 // digits after the separator, or the general format above 8 integer digits.
 void appendNumber(std::string& out, double value, int decimals, std::string_view decimalSeparator);

@@ -54,11 +54,29 @@ constexpr std::size_t helpGridCellWidth = 18;
 
 constexpr std::size_t optionColumn = 15;
 
+// Where to cut a text at most `bytes` long without splitting a UTF-8
+// character: before the lead byte of one the cut would split. Bytes that are
+// not UTF-8 are cut where they fall.
+std::size_t characterCut(std::string_view text, std::size_t bytes)
+{
+    if (bytes >= text.size())
+        return text.size();
+    const auto isContinuation = [&](std::size_t at) {
+        return (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80;
+    };
+    std::size_t lead = bytes;
+    while (lead > 0 && bytes - lead < 3 && isContinuation(lead))
+        --lead;
+    const auto first = static_cast<unsigned char>(text[lead]);
+    const std::size_t length = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 1;
+    return lead < bytes && lead + length > bytes ? lead : bytes;
+}
+
 // Quotes a name as typed, escaped, and cut so that a problem stays short.
 void appendQuotedName(std::string& out, std::string_view name)
 {
     out += '\'';
-    appendEscaped(out, name.substr(0, shownNameBytes));
+    appendEscaped(out, name.substr(0, characterCut(name, shownNameBytes)));
     if (name.size() > shownNameBytes)
         out += "...";
     out += '\'';

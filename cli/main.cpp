@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <cerrno>
-#include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <span>
@@ -60,17 +59,6 @@ int writeText(std::string_view text)
     return reason != 0 ? cannotWrite(reason) : exitWith(ExitStatus::Done);
 }
 
-// The numeric locale's decimal separator, as the window takes it from the
-// user's settings; the C locale gives a point.
-std::string localeDecimalSeparator()
-{
-    std::setlocale(LC_NUMERIC, "");
-    const std::lconv* conventions = std::localeconv();
-    if (conventions && conventions->decimal_point && *conventions->decimal_point)
-        return conventions->decimal_point;
-    return ".";
-}
-
 int runSingle(std::span<const std::string_view> arguments, qarn::cli::LabelNames names,
               const std::string& separator)
 {
@@ -124,7 +112,7 @@ int runBatch(qarn::cli::LabelNames names, const std::string& separator)
 
 int main(int argc, char** argv)
 {
-    const std::string separator = localeDecimalSeparator();
+    const std::string separator = qarn::environmentDecimalSeparator();
     const std::vector<std::string_view> arguments(argv + std::min(argc, 1), argv + argc);
     const qarn::cli::Invocation invocation = qarn::cli::readArguments(arguments);
     if (!invocation.ok())

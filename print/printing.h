@@ -1,13 +1,14 @@
 #pragma once
 
 // The printing seam. The window hands a picture to a PagePrinter; the one the
-// program runs with loads the printing system (Qt Print Support, libcups) from
-// a module of its own the first time it prints, so that starting the program
-// never pays for it:
+// program runs with loads the printing system (libcups) from a module of its
+// own the first time it prints, so that starting the program never pays for it:
 //   printing.h        the seam, its messages, one job at a time
-//   printingmodule.h  finds and loads the module on first use
-//   printingsystem.h  inside the module: the default printer of the print server
-//   printserverprobe.h  inside the module: is the print server there and answering
+//   printingmodule.h  finds, checks and loads the module on first use
+//   printingsystem.h  inside the module: the page to the default printer, off
+//                     the window's thread
+//   printserverprobe.h  inside the module: a connection to the print server
+//                     whose every wait has a deadline
 
 #include <QImage>
 #include <QString>

@@ -3,9 +3,9 @@
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 
+#include "calc/numberfield.h"
 #include "print/printing.h"
 #include "ui/a11y/keptselection.h"
 #include "ui/a11y/pageaids.h"
@@ -42,7 +42,7 @@ std::size_t indexOf(qarn::Page page)
 TQarnCalcMain::TQarnCalcMain(const qarn::MainWindowServices& services, QWidget* parent)
     : QMainWindow(parent), ui(std::make_unique<Ui::TQarnCalcMain>()), m_errors(services.errors),
       m_shell(services.shell), m_printer(services.printer), m_formCreate(services.formCreate),
-      m_decimalSeparator(QLocale().decimalPoint().toUtf8().toStdString())
+      m_decimalSeparator(qarn::environmentDecimalSeparator())
 {
     ui->setupUi(this);
     qarn::applyDesign(this);
@@ -242,15 +242,14 @@ void TQarnCalcMain::StayOnTop1Click()
 void TQarnCalcMain::Print1Click()
 {
     // Paper gets dark text on white: all eight pages change, though only the
-    // page shown is printed. The picture is painted from the controls' state,
-    // so the screen need not repaint in between.
-    std::optional<QString> failure;
+    // page shown is printed. Handing the page over lets the window repaint,
+    // so it goes only once the screen colours are back.
+    qarn::PageImage page;
     {
         const qarn::PrintScheme paper(this);
-        failure = m_printer.printPage(qarn::paperPicture(centralWidget()));
+        page = qarn::paperPicture(centralWidget());
     }
-    // Shown only once the window is back in its screen colours.
-    if (failure)
+    if (const auto failure = m_printer.printPage(page))
         m_errors.showError(*failure);
 }
 

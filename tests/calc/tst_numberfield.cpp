@@ -6,6 +6,7 @@
 #include <cstring>
 #include <random>
 
+#include "calc/extended.h"
 #include "calc/numberfield.h"
 
 using qarn::Failure;
@@ -21,6 +22,9 @@ private slots:
     void readNumber();
     void readNumberHugeTexts();
     void shortAndLongTextsReadAlike();
+    void digitRunsReadAsTheGeneralConversion();
+    void extendedSubnormals_data();
+    void extendedSubnormals();
     void showNumber_data();
     void showNumber();
     void showNumberLocaleSeparator();
@@ -154,6 +158,121 @@ void TestNumberField::shortAndLongTextsReadAlike()
         const qarn::HeldValue b = qarn::readNumber(longer, ".");
         QVERIFY2(a.ok() && b.ok() && std::memcmp(&a.value, &b.value, sizeof a.value) == 0, text);
     }
+}
+
+// The fast path takes a text only while its digits fit 64 bits: 20 digits at
+// or above 2^64 wrap. Every text must read as the general conversion does,
+// the digits around 2^64 and runs of every length up to 40 among them.
+void TestNumberField::digitRunsReadAsTheGeneralConversion()
+{
+    std::vector<std::string> texts;
+    for (const char* around : {"18446744073709551616", "99999999999999999999",
+                               "10000000000000000000", "36893488147419103232"}) {
+        const std::string base = around;
+        for (int step = -40; step <= 40; ++step) {
+            std::string text = base;
+            // Adds the step to the last digits, carrying through them.
+            int carry = step;
+            for (auto digit = text.rbegin(); digit != text.rend() && carry != 0; ++digit) {
+                int value = (*digit - '0') + carry;
+                carry = 0;
+                while (value < 0) {
+                    value += 10;
+                    --carry;
+                }
+                carry += value / 10;
+                *digit = char('0' + value % 10);
+            }
+            texts.push_back(text);
+        }
+    }
+    std::mt19937_64 random(20);
+    for (int length = 1; length <= 40; ++length) {
+        for (int i = 0; i < 200; ++i) {
+            std::string digits(std::size_t(length), '9');
+            for (char& digit : digits)
+                digit = i == 0 ? '9' : char('0' + random() % 10);
+            digits[0] = digits[0] == '0' ? '1' : digits[0];
+            texts.push_back(digits);
+            // The same digits with a point inside them.
+            const std::size_t point = std::size_t(random() % std::size_t(length + 1));
+            texts.push_back(digits.substr(0, point) + "." + digits.substr(point));
+        }
+    }
+    for (const std::string& text : texts) {
+        const qarn::HeldValue read = qarn::readNumber(text, ".");
+        const qarn::HeldValue general = qarn::detail::store(qarn::detail::decimalConstant(text));
+        QVERIFY2(read.failure == general.failure &&
+                     std::memcmp(&read.value, &general.value, sizeof read.value) == 0,
+                 text.c_str());
+    }
+}
+
+namespace
+{
+
+using qarn::detail::Extended;
+
+// The smallest extended subnormal is 2^-16445; a value is shown in its units.
+constexpr int smallestSubnormalExponent = -16445;
+
+// 2^exponent for an exponent of zero or below.
+Extended powerOfTwo(int exponent)
+{
+    Extended x = 1.0;
+    for (; exponent <= -1000; exponent += 1000)
+        x = x * Extended(std::ldexp(1.0, -1000));
+    return x * Extended(std::ldexp(1.0, exponent));
+}
+
+// Exact: a subnormal has few bits, and the scaled value is a normal one.
+double inSubnormalUnits(Extended x)
+{
+    int exponent = -smallestSubnormalExponent;
+    for (; exponent >= 1000; exponent -= 1000)
+        x = x * Extended(std::ldexp(1.0, 1000));
+    return (x * Extended(std::ldexp(1.0, exponent))).toDouble();
+}
+
+Extended decimal(const char* text)
+{
+    bool tooLarge = false;
+    return Extended::fromDecimal(text, tooLarge);
+}
+
+} // namespace
+
+// Tiny intermediate results, below the smallest normal 2^-16382, keep only
+// the bits the x87 keeps: each step rounds into the subnormal range, down to
+// 2^-16445 and no further.
+void TestNumberField::extendedSubnormals_data()
+{
+    QTest::addColumn<double>("computed");
+    QTest::addColumn<double>("expected");
+
+    const Extended tiny = powerOfTwo(-1000);
+    QTest::newRow("1E-4950 read") << inSubnormalUnits(decimal("1e-4950")) << 3.0;
+    QTest::newRow("3E-4950 read") << inSubnormalUnits(decimal("3e-4950")) << 8.0;
+    QTest::newRow("ratio of two subnormals") << (decimal("3e-4950") / decimal("1e-4950")).toDouble()
+                                             << (Extended(8.0) / Extended(3.0)).toDouble();
+    Extended product = 1.0;
+    for (int i = 0; i < 16; ++i)
+        product = product * Extended(1e-300);
+    QTest::newRow("product near 1E-4950") << inSubnormalUnits(product * Extended(1e-150)) << 3.0;
+    QTest::newRow("quotient near 1E-4950")
+        << inSubnormalUnits(powerOfTwo(-16440) / Extended(3.0)) << 11.0; // 32/3 units
+    QTest::newRow("smallest subnormal")
+        << inSubnormalUnits(powerOfTwo(-16440) * Extended(std::ldexp(1.0, -5))) << 1.0;
+    QTest::newRow("half of it, to even") << inSubnormalUnits(tiny * powerOfTwo(-15446)) << 0.0;
+    QTest::newRow("three halves, to even")
+        << inSubnormalUnits(powerOfTwo(-16400) * Extended(std::ldexp(3.0, -46))) << 2.0;
+}
+
+void TestNumberField::extendedSubnormals()
+{
+    QFETCH(double, computed);
+    QFETCH(double, expected);
+    QCOMPARE(computed, expected);
 }
 
 // Hand-aligned table: one row a case, columns lined up.

@@ -541,6 +541,8 @@ void TestCli::badInputGetsAMessage_data()
     QTest::newRow("binary page name") << binary
         << "error=unknown page '\\x01\\x02\\x03\\x04\\x05\\x06\\x07\\x08\\x0b\\x0c\\x0d\\x0e\\x0f\\x10\\x11\\x12"
            "\\x13\\x14\\x15\\x16\\x17\\x18\\x19\\x1a\\x1b\\x1c\\x1d\\x1e\\x1f !\"...'" + pageList;
+    QTest::newRow("UTF-8 page name")  << "a" + QByteArray("\xc3\xa9").repeated(20)
+        << "error=unknown page 'a" + QByteArray("\xc3\xa9").repeated(15) + "...'" + pageList;
     QTest::newRow("5,000 texts")      << "plan" + QByteArray("\t1").repeated(5000) << QByteArray("error=page plan takes 4 texts (PlanA PlanB PlanC PlanD), 5000 given");
     QTest::newRow("3 MB text")        << "plan\t" + QByteArray(3 << 20, '0') + "\t12\t9\t100" << QByteArray("P1=-1.33\tP2=1200.00\tP3=900.00");
     QTest::newRow("16 MiB line")      << head + QByteArray(16777216 - head.size(), '0') << QByteArray("P1=2.00\tP2=0.00\tP3=0.00");

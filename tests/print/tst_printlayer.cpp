@@ -1,12 +1,22 @@
 #include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <arpa/inet.h>
+#include <cups/cups.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "calc/pages.h"
 #include "print/printing.h"
@@ -37,6 +47,7 @@ private slots:
     void moduleThatWillNotLoadSaysWhy_data();
     void moduleThatWillNotLoadSaysWhy();
     void moduleIsLoadedOnFirstPrintOnly();
+    void serverThatTakesNoConnectionIsNotAnsweringWithinSeconds();
 
     void printSchemeCoversTheWholeFormAndGivesItBack();
     void printedPageIsBlackOnWhite_data();
@@ -157,11 +168,18 @@ void TestPrintLayer::moduleThatWillNotLoadSaysWhy_data()
     file.close();
     const QString core =
         QLibraryInfo::path(QLibraryInfo::LibrariesPath) + QStringLiteral("/libQt6Core.so.6");
+    // The module cut to half its size, as an interrupted copy leaves it.
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("cut")));
+    const QString cut = dir.filePath(QStringLiteral("cut/qarncalc-print.so"));
+    QVERIFY(QFile::copy(
+        QCoreApplication::applicationDirPath() + QStringLiteral("/qarncalc-print.so"), cut));
+    QVERIFY(QFile::resize(cut, QFileInfo(cut).size() / 2));
 
     // clang-format off
     QTest::newRow("missing")          << dir.filePath(QStringLiteral("gone/qarncalc-print.so")) << dir.filePath(QStringLiteral("gone/qarncalc-print.so"));
     QTest::newRow("not a library")    << garbage << garbage;
     QTest::newRow("no printer entry") << core    << QString::fromLatin1(qarn::kPrintModuleEntry);
+    QTest::newRow("cut short")        << cut     << cut;
     // clang-format on
 }
 
@@ -176,6 +194,8 @@ void TestPrintLayer::moduleThatWillNotLoadSaysWhy()
         QVERIFY2(failure->startsWith(QStringLiteral("Printing is not available: ")),
                  qPrintable(*failure));
         QVERIFY2(failure->contains(named), qPrintable(*failure));
+        // Only the file looked for, under its own name.
+        QVERIFY2(!failure->contains(QStringLiteral("libqarncalc-print")), qPrintable(*failure));
     }
 }
 
@@ -196,6 +216,43 @@ void TestPrintLayer::moduleIsLoadedOnFirstPrintOnly()
     QVERIFY(moduleIsLoaded());
 }
 
+// A server whose queue of connections is full: a connect to it waits, and
+// must end at the hand-over's own deadline, not libcups' minute.
+void TestPrintLayer::serverThatTakesNoConnectionIsNotAnsweringWithinSeconds()
+{
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    QVERIFY(listener >= 0);
+    std::vector<int> sockets{listener};
+    const auto closeAll = qScopeGuard([&] {
+        for (const int socket : sockets)
+            ::close(socket);
+        cupsSetServer(nullptr);
+    });
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    QCOMPARE(::bind(listener, reinterpret_cast<sockaddr*>(&address), length), 0);
+    QCOMPARE(::listen(listener, 0), 0);
+    QCOMPARE(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    // Connections nobody accepts fill the queue; later ones wait.
+    for (int i = 0; i < 8; ++i) {
+        const int filler = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        sockets.push_back(filler);
+        (void)::connect(filler, reinterpret_cast<sockaddr*>(&address), length);
+    }
+    const QString server = QStringLiteral("127.0.0.1:%1").arg(ntohs(address.sin_port));
+    cupsSetServer(server.toLatin1().constData());
+
+    QElapsedTimer clock;
+    clock.start();
+    qarn::SystemPagePrinter printer;
+    const auto failure = printer.printPage(PageImage{QImage(4, 4, QImage::Format_RGB32)});
+    QVERIFY2(clock.elapsed() < 8000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(failure, std::optional<QString>(
+                          QStringLiteral("The print server %1 is not answering").arg(server)));
+}
+
 void TestPrintLayer::printSchemeCoversTheWholeFormAndGivesItBack()
 {
     qarn::RecordingPagePrinter printer;
@@ -205,10 +262,10 @@ void TestPrintLayer::printSchemeCoversTheWholeFormAndGivesItBack()
     const QList<QWidget*> panels = qarn::test::pagePanels(window.get());
     QCOMPARE(panels.size(), qarn::pageCount);
 
-    // While the page is handed over, on all pages, the shown one or not.
+    // In the paper scheme, on all pages, the shown one or not.
     int textLabels = 0;
     QStringList wrong;
-    printer.duringPrint = [&] {
+    const auto checkPaper = [&] {
         textLabels = 0;
         const auto groups = {QPalette::Active, QPalette::Inactive, QPalette::Disabled};
         for (QWidget* panel : panels) {
@@ -230,12 +287,22 @@ void TestPrintLayer::printSchemeCoversTheWholeFormAndGivesItBack()
                     screen.palettes.value(edit->objectName()).color(role))
                     wrong << edit->objectName();
     };
+    {
+        const qarn::PrintScheme paper(window.get());
+        checkPaper();
+    }
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char(' '))));
+    QCOMPARE(textLabels, 148);
 
-    // A second print finds the form as the first did.
+    // Handing the page over lets the window repaint: by then it is in its
+    // screen colours again. A second print finds the form as the first did.
+    QString whileHandedOver = QStringLiteral("not handed over");
+    printer.duringPrint = [&] {
+        whileHandedOver = qarn::test::differenceOf(screen, qarn::test::lookOf(window.get()));
+    };
     for (int round = 0; round < 2; ++round) {
         qarn::test::print(*window);
-        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char(' '))));
-        QCOMPARE(textLabels, 148);
+        QCOMPARE(whileHandedOver, QString());
         QCOMPARE(qarn::test::differenceOf(screen, qarn::test::lookOf(window.get())), QString());
     }
     QCOMPARE(m_errors.messages, QStringList());

@@ -10,11 +10,14 @@
 #include <csignal>
 
 #include "print/printing.h"
+#include "print/printingsystem.h"
 #include "tests/print/pdfpage.h"
 #include "tests/print/windowlook.h"
 #include "tests/support/recordingreporter.h"
 #include "tests/support/recordingshell.h"
 #include "ui/form.h"
+
+Q_DECLARE_METATYPE(qarn::PrintStage)
 
 // File, Print in the main window when the print server is not there: stopped
 // with SIGSTOP (running but not answering), or gone (no socket). The window
@@ -28,11 +31,17 @@ private slots:
     void init();
     void cleanup();
     void stalledServerIsNotAnsweringWithinSeconds();
+    void serverStoppedAtAnyStepIsNotAnsweringWithinSeconds_data();
+    void serverStoppedAtAnyStepIsNotAnsweringWithinSeconds();
     void serverWithoutSocketIsNotRunning();
 
 private:
-    // Prints, and gives the seconds it took and the window's repaints meanwhile.
-    std::pair<double, int> timedPrint();
+    struct Timing {
+        double seconds = 0;    // the whole print
+        int paints = 0;        // the window's repaints meanwhile
+        double longestGap = 0; // the longest the window's event loop stood still
+    };
+    Timing timedPrint();
 
     qarn::RecordingReporter m_errors;
     qarn::RecordingShell m_shell;
@@ -85,22 +94,32 @@ void TestPrintServerDown::cleanup()
     m_printer.reset();
 }
 
-std::pair<double, int> TestPrintServerDown::timedPrint()
+TestPrintServerDown::Timing TestPrintServerDown::timedPrint()
 {
     // Something asks the window to repaint all the time.
     PaintCounter counter;
     QWidget* panel = qarn::test::pagePanels(m_window.get()).first();
     panel->installEventFilter(&counter);
+    QElapsedTimer clock;
+    qint64 lastTick = 0;
+    qint64 longestGap = 0;
     QTimer ticker;
-    QObject::connect(&ticker, &QTimer::timeout, panel, qOverload<>(&QWidget::update));
+    QObject::connect(&ticker, &QTimer::timeout, panel, [&] {
+        longestGap = std::max(longestGap, clock.elapsed() - lastTick);
+        lastTick = clock.elapsed();
+        panel->update();
+    });
     ticker.start(100);
 
-    QElapsedTimer clock;
     clock.start();
     qarn::test::print(*m_window);
-    const double seconds = double(clock.elapsed()) / 1000.0;
+    const qint64 total = clock.elapsed();
+    longestGap = std::max(longestGap, total - lastTick);
     panel->removeEventFilter(&counter);
-    return {seconds, counter.paints};
+    const double seconds = double(total) / 1000.0;
+    const double stillSeconds = double(longestGap) / 1000.0;
+    qInfo("print took %.2f s, the window stood still for at most %.2f s", seconds, stillSeconds);
+    return {seconds, counter.paints, stillSeconds};
 }
 
 void TestPrintServerDown::stalledServerIsNotAnsweringWithinSeconds()
@@ -111,9 +130,9 @@ void TestPrintServerDown::stalledServerIsNotAnsweringWithinSeconds()
     QCOMPARE(::kill(server, SIGSTOP), 0);
     auto resume = qScopeGuard([server] { ::kill(server, SIGCONT); });
 
-    const auto [seconds, paints] = timedPrint();
-    QVERIFY2(seconds < kFewSeconds, qPrintable(QString::number(seconds)));
-    QVERIFY2(paints > 0, "the window did not repaint while printing");
+    const Timing timing = timedPrint();
+    QVERIFY2(timing.seconds < kFewSeconds, qPrintable(QString::number(timing.seconds)));
+    QVERIFY2(timing.paints > 0, "the window did not repaint while printing");
     QCOMPARE(m_errors.messages, QStringList{QStringLiteral("The print server %1 is not answering")
                                                 .arg(QString::fromLocal8Bit(cupsServer()))});
     QCOMPARE(qarn::test::differenceOf(screen, qarn::test::lookOf(m_window.get())), QString());
@@ -127,6 +146,46 @@ void TestPrintServerDown::stalledServerIsNotAnsweringWithinSeconds()
     QVERIFY(!qarn::test::waitForNewPdf(before).isEmpty());
 }
 
+void TestPrintServerDown::serverStoppedAtAnyStepIsNotAnsweringWithinSeconds_data()
+{
+    QTest::addColumn<qarn::PrintStage>("stage");
+
+    QTest::newRow("before the check") << qarn::PrintStage::Check;
+    QTest::newRow("after the check") << qarn::PrintStage::Printer;
+    QTest::newRow("during job creation") << qarn::PrintStage::CreateJob;
+    QTest::newRow("during sending") << qarn::PrintStage::Send;
+}
+
+// The server stops as the hand-over reaches a step: the window repaints
+// throughout, says so within seconds, and gets its colours back.
+void TestPrintServerDown::serverStoppedAtAnyStepIsNotAnsweringWithinSeconds()
+{
+    QFETCH(qarn::PrintStage, stage);
+    const pid_t server = serverPid();
+    QVERIFY(server > 0);
+    auto resume = qScopeGuard([server] { ::kill(server, SIGCONT); });
+    m_window.reset();
+    m_printer = std::make_unique<qarn::OneJobAtATime>(
+        std::make_unique<qarn::SystemPagePrinter>([server, stage](qarn::PrintStage now) {
+            if (now == stage)
+                ::kill(server, SIGSTOP);
+        }));
+    m_window = std::make_unique<TQarnCalcMain>(
+        qarn::MainWindowServices{m_errors, m_shell, *m_printer, {}});
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    qarn::test::calculateEveryPage(*m_window);
+    const qarn::test::WindowLook screen = qarn::test::lookOf(m_window.get());
+
+    const Timing timing = timedPrint();
+    QVERIFY2(timing.seconds < kFewSeconds, qPrintable(QString::number(timing.seconds)));
+    QVERIFY2(timing.longestGap < 1, qPrintable(QString::number(timing.longestGap)));
+    QVERIFY2(timing.paints > 0, "the window did not repaint while printing");
+    QCOMPARE(m_errors.messages, QStringList{QStringLiteral("The print server %1 is not answering")
+                                                .arg(QString::fromLocal8Bit(cupsServer()))});
+    QCOMPARE(qarn::test::differenceOf(screen, qarn::test::lookOf(m_window.get())), QString());
+}
+
 void TestPrintServerDown::serverWithoutSocketIsNotRunning()
 {
     QTemporaryDir dir;
@@ -135,9 +194,8 @@ void TestPrintServerDown::serverWithoutSocketIsNotRunning()
     auto restore = qScopeGuard([] { cupsSetServer(nullptr); });
     const qarn::test::WindowLook screen = qarn::test::lookOf(m_window.get());
 
-    const auto [seconds, paints] = timedPrint();
-    Q_UNUSED(paints);
-    QVERIFY2(seconds < kFewSeconds, qPrintable(QString::number(seconds)));
+    const Timing timing = timedPrint();
+    QVERIFY2(timing.seconds < kFewSeconds, qPrintable(QString::number(timing.seconds)));
     QCOMPARE(m_errors.messages,
              QStringList{QStringLiteral("The print server %1 is not running").arg(socket)});
     QCOMPARE(qarn::test::differenceOf(screen, qarn::test::lookOf(m_window.get())), QString());

@@ -27,6 +27,11 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=:$(cat "$work/display")
 HOME=$work openbox --sm-disable >/dev/null 2>&1 &
 pids+=($!)
+# Activating a window needs the window manager up, not merely started.
+for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.1
+done
 
 config=$work/config
 mkdir -p "$config"

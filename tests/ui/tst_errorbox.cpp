@@ -132,6 +132,14 @@ void TestErrorBox::shownText_data()
     QTest::newRow("stray isolate end")
         << invalid(QStringLiteral("\u2069\u202e5"))
         << invalid(fsi + QStringLiteral("\\u2069\\u202e5") + pdi) + '.';
+    QTest::newRow("line and paragraph separators")
+        << invalid(QStringLiteral("1\u20282\u2029"))
+        << invalid(fsi + QStringLiteral("1\\u20282\\u2029") + pdi) + '.';
+    QTest::newRow("emoji counted as characters")
+        << invalid(repeated(QStringLiteral("\U0001F600"), 100))
+        << invalid(fsi + repeated(QStringLiteral("\U0001F600"), 12) + pdi + middle(100) + fsi +
+                   repeated(QStringLiteral("\U0001F600"), 12) + pdi) +
+               '.';
     QTest::newRow("hebrew isolated")
         << invalid(QStringLiteral("\u05e9\u05dc\u05d5\u05dd"))
         << invalid(fsi + QStringLiteral("\u05e9\u05dc\u05d5\u05dd") + pdi) + '.';

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -18,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "calc/numberfield.h"
 #include "calc/pages.h"
 #include "tests/support/recordingpageprinter.h"
 #include "tests/support/recordingreporter.h"
@@ -142,7 +142,7 @@ Expected expectedAfter(Page page, const QStringList& texts, QStringList before)
         utf8.push_back(text.toStdString());
     const std::vector<std::string_view> views(utf8.begin(), utf8.end());
     const qarn::PageResult result =
-        qarn::evaluatePage(page, views, QLocale().decimalPoint().toStdString());
+        qarn::evaluatePage(page, views, qarn::environmentDecimalSeparator());
     qsizetype position = 0;
     for (const qarn::ShownLabel& shown : result.labels())
         before[position++] = QString::fromStdString(shown.text);

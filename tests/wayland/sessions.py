@@ -196,6 +196,7 @@ def kwin_session(program, bus_env):
                        QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
             if xwayland:
                 env["DISPLAY"] = kwin.display
+            kwin.captions.clear()
             app = start([program], env)
             try:
                 window = wait_for(lambda: kwin.window(WINDOW_TITLE), 60)

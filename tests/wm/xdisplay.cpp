@@ -97,7 +97,8 @@ QList<xcb_window_t> XDisplay::windows(xcb_window_t window, const char* property)
 {
     const QByteArray data = bytes(window, property, XCB_ATOM_WINDOW);
     QList<xcb_window_t> out(data.size() / 4);
-    std::memcpy(out.data(), data.constData(), size_t(out.size()) * 4);
+    if (!out.isEmpty()) // an empty property has no data to copy from
+        std::memcpy(out.data(), data.constData(), size_t(out.size()) * 4);
     return out;
 }
 
@@ -105,7 +106,8 @@ QList<xcb_atom_t> XDisplay::atoms(xcb_window_t window, const char* property) con
 {
     const QByteArray data = bytes(window, property, XCB_ATOM_ATOM);
     QList<xcb_atom_t> out(data.size() / 4);
-    std::memcpy(out.data(), data.constData(), size_t(out.size()) * 4);
+    if (!out.isEmpty()) // an empty property has no data to copy from
+        std::memcpy(out.data(), data.constData(), size_t(out.size()) * 4);
     return out;
 }
 
