@@ -4,13 +4,13 @@
 #include "app/platformchoice.h"
 #include "app/programoptions.h"
 #include "app/startup.h"
-#include "ui/entriesfile.h"
+#include "ui/application.h"
+#include "ui/errorbox.h"
 #include "ui/form.h"
-#include "ui/platform/application.h"
 #include "ui/platform/endsignals.h"
-#include "ui/platform/errorbox.h"
 #include "ui/platform/shell.h"
 #include "ui/platform/ticks.h"
+#include "ui/remember/entriesfile.h"
 
 int main(int argc, char* argv[])
 {

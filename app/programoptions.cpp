@@ -3,7 +3,7 @@
 #include <ostream>
 #include <string_view>
 
-#include "app/version.h"
+#include "res/version.h"
 
 namespace qarn
 {

@@ -3,13 +3,13 @@
 #include <QApplication>
 
 #include "app/startuppause.h"
+#include "print/printing.h"
 #include "ui/about.h"
 #include "ui/appicon.h"
+#include "ui/application.h"
 #include "ui/form.h"
-#include "ui/platform/application.h"
 #include "ui/platform/freedmemory.h"
-#include "ui/platform/printing.h"
-#include "ui/rememberedentries.h"
+#include "ui/remember/rememberedentries.h"
 #include "ui/splashunit.h"
 
 namespace qarn

@@ -12,7 +12,7 @@
 #include <functional>
 #include <memory>
 
-#include "ui/entriesfile.h"
+#include "ui/remember/entriesfile.h"
 
 class TAboutBox;
 class TQarnCalcMain;

@@ -14,7 +14,7 @@
 
 #include "calc/heldvalue.h"
 
-#if QARN_EXTENDED_MPFR
+#if defined(QARN_EXTENDED_MPFR) && QARN_EXTENDED_MPFR
 #include <cmath>
 #include <cstdint> // before mpfr.h, which then declares the intmax_t functions
 #include <mpfr.h>
@@ -29,7 +29,7 @@
 namespace qarn::detail
 {
 
-#if QARN_EXTENDED_MPFR
+#if defined(QARN_EXTENDED_MPFR) && QARN_EXTENDED_MPFR
 
 inline constexpr mpfr_prec_t extendedBits = 64;
 // The 80-bit format in MPFR's convention (significand in [0.5, 1)): the

@@ -33,16 +33,64 @@ constexpr std::string_view stopShortFields[] = {"StopSLSE", "StopSEP", "StopSTP"
                                                 "StopSSL"};
 constexpr std::string_view stopShortLabels[] = {"LblStopSTS"};
 
+constexpr std::string_view planCaptions[] = {"Entry Price", "Target Price", "Stop Loss",
+                                             "Position Size"};
+constexpr std::string_view planLabelCaptions[] = {"Reward/Risk Ratio", "Potential Profit",
+                                                  "Potential Loss"};
+constexpr std::string_view sizeCaptions[] = {"Equity", "Stock Price", "Stop Loss", "Avg Volume",
+                                             "Avg 5 Day Range"};
+// "Volitility" is the page's own spelling.
+constexpr std::string_view sizeLabelCaptions[] = {"25% Of Equity", "1% Loss Rule", "Liquidity Rule",
+                                                  "Volitility Rule"};
+constexpr std::string_view targetCaptions[] = {"High", "Low"};
+constexpr std::string_view stopLongCaptions[] = {"High Since Entry", "Entry Price", "Target Price",
+                                                 "Position Size", "Initial Stop Price"};
+constexpr std::string_view stopShortCaptions[] = {"Low Since Entry", "Entry Price", "Target Price",
+                                                  "Position Size", "Initial Stop Price"};
+constexpr std::string_view stopLabelCaptions[] = {"Max Trailing Stop"};
+
+constexpr GridCaptions targetGridCaptions = {
+    "Approach", {"Conservative", "Neutral", "Aggressive"}, {"Bull", "Sideways", "Bear"}, "Market"};
+constexpr std::size_t gridColumns = targetGridCaptions.markets.size();
+
+// clang-format off
+constexpr std::string_view tickerCaption[] = {"Ticker"};
+constexpr std::string_view tickerAndPriceCaptions[] = {"Ticker", "Price"};
+constexpr std::string_view planOther[] = {"Edit1"};
+constexpr std::string_view ptuLongOther[] = {"Edit2", "Edit6"};
+constexpr std::string_view ptuShortOther[] = {"Edit3", "Edit7"};
+constexpr std::string_view ptdLongOther[] = {"Edit4", "Edit8"};
+constexpr std::string_view ptdShortOther[] = {"Edit5", "Edit9"};
+constexpr std::string_view stopLongOther[] = {"Edit10"};
+constexpr std::string_view stopShortOther[] = {"Edit11"};
+
 const PageInfo pages[pageCount] = {
-    {Page::Plan, "plan", "Plan", planFields, planLabels},
-    {Page::Size, "size", "Size", sizeFields, sizeLabels},
-    {Page::PtuLong, "ptu-l", "PTU-L", ptuLongFields, ptuLongLabels},
-    {Page::PtuShort, "ptu-s", "PTU-S", ptuShortFields, ptuShortLabels},
-    {Page::PtdLong, "ptd-l", "PTD-L", ptdLongFields, ptdLongLabels},
-    {Page::PtdShort, "ptd-s", "PTD-S", ptdShortFields, ptdShortLabels},
-    {Page::StopLong, "stop-l", "Stop-L", stopLongFields, stopLongLabels},
-    {Page::StopShort, "stop-s", "Stop-S", stopShortFields, stopShortLabels},
+    {Page::Plan,      "plan",   "Plan",   "Trading Plan",
+     planFields,      planLabels,      planCaptions,      planLabelCaptions, nullptr,
+     planOther,       tickerCaption},
+    {Page::Size,      "size",   "Size",   "Position Size",
+     sizeFields,      sizeLabels,      sizeCaptions,      sizeLabelCaptions, nullptr,
+     {},              {}},
+    {Page::PtuLong,   "ptu-l",  "PTU-L",  "Price Target Up Trend Long",
+     ptuLongFields,   ptuLongLabels,   targetCaptions,    {}, &targetGridCaptions,
+     ptuLongOther,    tickerAndPriceCaptions},
+    {Page::PtuShort,  "ptu-s",  "PTU-S",  "Price Target Up Trend Short",
+     ptuShortFields,  ptuShortLabels,  targetCaptions,    {}, &targetGridCaptions,
+     ptuShortOther,   tickerAndPriceCaptions},
+    {Page::PtdLong,   "ptd-l",  "PTD-L",  "Price Target Down Trend Long",
+     ptdLongFields,   ptdLongLabels,   targetCaptions,    {}, &targetGridCaptions,
+     ptdLongOther,    tickerAndPriceCaptions},
+    {Page::PtdShort,  "ptd-s",  "PTD-S",  "Price Target Down Trend Short",
+     ptdShortFields,  ptdShortLabels,  targetCaptions,    {}, &targetGridCaptions,
+     ptdShortOther,   tickerAndPriceCaptions},
+    {Page::StopLong,  "stop-l", "Stop-L", "Max Trailing Stops Longs - Stocks Over $30",
+     stopLongFields,  stopLongLabels,  stopLongCaptions,  stopLabelCaptions, nullptr,
+     stopLongOther,   tickerCaption},
+    {Page::StopShort, "stop-s", "Stop-S", "Max Trailing Stops Shorts - Stocks Over $30",
+     stopShortFields, stopShortLabels, stopShortCaptions, stopLabelCaptions, nullptr,
+     stopShortOther,  tickerCaption},
 };
+// clang-format on
 
 constexpr int twoDecimals = 2; // prices, ratios and money amounts
 constexpr int noDecimals = 0;  // share counts
@@ -168,6 +216,20 @@ std::optional<Page> pageByName(std::string_view name)
             return info.page;
     }
     return std::nullopt;
+}
+
+void appendLabelCaption(std::string& out, Page page, std::size_t position)
+{
+    const PageInfo& info = pageInfo(page);
+    if (!info.grid) {
+        out += info.labelCaptions[position];
+        return;
+    }
+    out += info.grid->approaches[position / gridColumns];
+    out += ' ';
+    out += info.grid->markets[position % gridColumns];
+    out += ' ';
+    out += info.grid->marketLine;
 }
 
 void evaluatePage(Page page, std::span<const std::string_view> texts,

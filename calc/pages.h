@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <span>
 #include <string>
@@ -18,20 +19,46 @@ inline constexpr int pageCount = 8;
 inline constexpr int maxFields = 5;
 inline constexpr int maxLabels = 9;
 
-// What a page reads and writes: its field and result-label component names,
-// in reading and showing order, and its short name on the command line.
+// The headings of a price-target page's grid, as the page shows them. The
+// price-target pages name no single cell: their nine labels form a 3 x 3
+// grid, rows by trading approach and columns by market, and a cell is named
+// by its row and its column ("Conservative Bull Market").
+struct GridCaptions {
+    std::string_view approachHeading;           // over the row captions
+    std::array<std::string_view, 3> approaches; // row captions, top to bottom
+    std::array<std::string_view, 3> markets;    // first heading lines, left to right
+    std::string_view marketLine;                // the second heading line of every column
+};
+
+// Everything known about a page, in one row: its short name on the command
+// line, its tab and title, its field and result-label component names in
+// reading and showing order, and what a person reads beside each of them on
+// screen (the form's own labels; a test holds the two together).
 struct PageInfo {
     Page page;
     std::string_view cliName;
     std::string_view tabCaption;
+    std::string_view title; // the title's lines joined by a blank
     std::span<const std::string_view> fields;
     std::span<const std::string_view> labels;
+    std::span<const std::string_view> fieldCaptions; // beside each field
+    std::span<const std::string_view> labelCaptions; // beside each label; empty on a grid page
+    const GridCaptions* grid = nullptr;              // set on the price-target pages
+    // The page's other edit boxes, which no calculation reads ("Ticker",
+    // "Price"), in tab order after the fields, and the caption beside each.
+    std::span<const std::string_view> otherFields;
+    std::span<const std::string_view> otherCaptions;
 };
 
 [[nodiscard]] const PageInfo& pageInfo(Page page);
 [[nodiscard]] std::span<const PageInfo> allPages();
 // Case-insensitive lookup by command-line name ("plan", "ptu-l", "Stop-S" ...).
 [[nodiscard]] std::optional<Page> pageByName(std::string_view name);
+
+// Appends the caption of the result label at `position` in PageInfo::labels:
+// the caption beside it, or a grid cell's approach, market and market line
+// joined by blanks. No caption holds '=', a tab or a newline.
+void appendLabelCaption(std::string& out, Page page, std::size_t position);
 
 // One result label set by a click: its text. A click sets labels in showing
 // order, so the k-th shown label is PageInfo::labels[k].

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "calc/captions.h"
+#include "res/version.h"
 
 namespace qarn::cli
 {
@@ -153,18 +153,17 @@ void appendGrid(std::string& out, std::span<const std::string_view> cells, const
 
 void appendPageHelp(std::string& out, const PageInfo& info)
 {
-    const PageCaptions& captions = pageCaptions(info.page);
     out += "  ";
     out += info.cliName;
     padTo(out, helpNameColumn);
     out += "tab \"";
     out += info.tabCaption;
     out += "\"\n";
-    appendCaptioned(out, "texts", info.fields, captions.fields);
-    if (captions.grid)
-        appendGrid(out, info.labels, *captions.grid);
+    appendCaptioned(out, "texts", info.fields, info.fieldCaptions);
+    if (info.grid)
+        appendGrid(out, info.labels, *info.grid);
     else
-        appendCaptioned(out, "shows", info.labels, captions.labels);
+        appendCaptioned(out, "shows", info.labels, info.labelCaptions);
 }
 
 } // namespace
@@ -313,7 +312,7 @@ Example:
 
 std::string versionText()
 {
-    return "qarncalc-cli " QARNCALC_VERSION "\n";
+    return std::string("qarncalc-cli ") + programVersion + "\n";
 }
 
 void appendEscaped(std::string& out, std::string_view text)

@@ -10,7 +10,6 @@ set(QARN_DOCS_URL "${QARN_HOMEPAGE}qarncalc/docs/")
 set(QARN_MAINTAINER "Selvo Qarn <info@selvoqarn.com>")
 set(QARN_DEB_RELEASE 1)
 set(QARN_DEB_VERSION "${PROJECT_VERSION}-${QARN_DEB_RELEASE}")
-set(QARN_DATADIR ${CMAKE_INSTALL_DATADIR}/qarncalc)
 set(QARN_DOCDIR ${CMAKE_INSTALL_DATADIR}/doc/qarncalc)
 
 # Generated files carry the release's date, not the build's, so that two
@@ -21,7 +20,7 @@ execute_process(COMMAND date -u -R -d "${QARN_RELEASE_DATE} 12:00"
                 OUTPUT_VARIABLE QARN_RELEASE_DATE_RFC2822 OUTPUT_STRIP_TRAILING_WHITESPACE)
 
 # Icons: every drawn size and the drawing itself, all named qarncalc.
-foreach(size 16 24 32 48 64 128 256)
+foreach(size IN LISTS QARN_ICON_SIZES)
   install(FILES icons/qarncalc-${size}.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
           RENAME qarncalc.png)
@@ -45,20 +44,26 @@ configure_file(${QARN_APP_ID}.metainfo.xml.in ${QARN_APP_ID}.metainfo.xml @ONLY)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${QARN_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
-# Manual pages, from their scdoc sources, compressed as Debian wants them.
+# Manual pages, from their scdoc sources and the programs' own --help (run
+# under the cross-compiling emulator where there is one), compressed as
+# Debian wants them.
 find_program(QARN_SCDOC scdoc)
 set(man_pages "")
 if(QARN_SCDOC)
   foreach(page qarncalc qarncalc-cli)
     set(source ${CMAKE_CURRENT_SOURCE_DIR}/man/${page}.1.scd)
+    set(filled ${CMAKE_CURRENT_BINARY_DIR}/man/${page}.1.scd)
     set(troff ${CMAKE_CURRENT_BINARY_DIR}/man/${page}.1)
     add_custom_command(
       OUTPUT ${troff} ${troff}.gz
       COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/man
+      COMMAND ${CMAKE_COMMAND} "-DPROGRAM=${CMAKE_CROSSCOMPILING_EMULATOR};$<TARGET_FILE:${page}>"
+              -DSOURCE=${source} -DOUTPUT=${filled}
+              -P ${CMAKE_CURRENT_SOURCE_DIR}/man/withhelp.cmake
       COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${QARN_RELEASE_EPOCH}
-              sh -c "\"$1\" < \"$2\" > \"$3\"" scdoc ${QARN_SCDOC} ${source} ${troff}
+              sh -c "\"$1\" < \"$2\" > \"$3\"" scdoc ${QARN_SCDOC} ${filled} ${troff}
       COMMAND gzip -9nf -k ${troff}
-      DEPENDS ${source}
+      DEPENDS ${source} ${CMAKE_CURRENT_SOURCE_DIR}/man/withhelp.cmake ${page}
       COMMENT "Manual page ${page}(1)"
       VERBATIM)
     list(APPEND man_pages ${troff}.gz)

@@ -51,6 +51,9 @@ qarn_build() {
         # other checkouts cheap; nothing depends on it.
         command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
         cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" "$@" >/dev/null
+    elif [ $# -gt 0 ]; then
+        # Options given to an existing build tree apply to it as well.
+        cmake -S . -B "$dir" "$@" >/dev/null
     fi
     # The build's own status decides, not the filter's (which fails when the
     # build printed nothing but progress lines).

@@ -4,7 +4,7 @@
 #include <QKeyEvent>
 
 #include "ui/controls.h"
-#include "ui/platform/links.h"
+#include "ui/links.h"
 #include "ui/platform/shell.h"
 #include "ui/windowplacement.h"
 #include "ui_about.h"
@@ -12,8 +12,6 @@
 TAboutBox::TAboutBox(qarn::Shell& shell, QWidget* owner)
     : QDialog(owner), ui(new Ui::TAboutBox), m_shell(shell)
 {
-    // The pictures live in a static library; naming them here links them in.
-    Q_INIT_RESOURCE(pictures);
     ui->setupUi(this);
     qarn::applyDesign(this);
     // The portrait's frame takes the system's button face, not the panel's white.

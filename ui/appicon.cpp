@@ -10,13 +10,6 @@
 
 #include "ui/picture.h"
 
-// The icons live in a static library; naming them here links them in. The
-// macro cannot stand inside a namespace.
-static void initIconResources()
-{
-    Q_INIT_RESOURCE(pictures);
-}
-
 namespace qarn
 {
 namespace
@@ -100,7 +93,6 @@ private:
 
 QIcon applicationIcon()
 {
-    initIconResources();
     return QIcon(new DrawnSizesIconEngine(findDrawnSizes()));
 }
 

@@ -5,7 +5,7 @@
 #include <QStyleOptionFocusRect>
 #include <QStylePainter>
 
-#include "ui/accessiblelink.h"
+#include "ui/a11y/accessiblelink.h"
 
 ClickableLabel::ClickableLabel(QWidget* parent) : QLabel(parent)
 {

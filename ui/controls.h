@@ -21,12 +21,13 @@ class QWidget;
 namespace qarn
 {
 
-// The control under `root` that a calc/ table names (a page's field or result
-// label); the form and the tables must agree, so a missing one is a fault.
+// The control under `root` of that component name (a page's field or result
+// label from a calc/ table, a menu item); the form and the names must agree,
+// so a missing one is a fault.
 template <typename T> T* controlNamed(const QObject* root, std::string_view name)
 {
     T* control = root->findChild<T*>(QString::fromUtf8(name.data(), qsizetype(name.size())));
-    Q_ASSERT_X(control, "controlNamed", "a control named by calc/ is missing from the form");
+    Q_ASSERT_X(control, "controlNamed", "a named control is missing from the form");
     return control;
 }
 

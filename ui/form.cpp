@@ -6,18 +6,18 @@
 #include <QPushButton>
 
 #include "calc/numberfield.h"
-#include "ui/accessibleroles.h"
+#include "print/printing.h"
+#include "ui/a11y/accessibleroles.h"
+#include "ui/a11y/keptselection.h"
+#include "ui/a11y/pageaids.h"
 #include "ui/appicon.h"
 #include "ui/controls.h"
-#include "ui/keptselection.h"
-#include "ui/pageaids.h"
-#include "ui/paperpicture.h"
-#include "ui/platform/errorbox.h"
-#include "ui/platform/links.h"
-#include "ui/platform/printing.h"
+#include "ui/errorbox.h"
+#include "ui/links.h"
+#include "ui/paper/paperpicture.h"
+#include "ui/paper/printscheme.h"
 #include "ui/platform/shell.h"
 #include "ui/platform/stayontop.h"
-#include "ui/printscheme.h"
 #include "ui/windowplacement.h"
 #include "ui_form.h"
 
@@ -45,8 +45,6 @@ TQarnCalcMain::TQarnCalcMain(const qarn::MainWindowServices& services, QWidget* 
       m_shell(services.shell), m_printer(services.printer), m_formCreate(services.formCreate),
       m_decimalSeparator(qarn::environmentDecimalSeparator())
 {
-    // The pictures live in a static library; naming them here links them in.
-    Q_INIT_RESOURCE(pictures);
     // Before the edit boxes are made, so that each gets our interface.
     qarn::enableAccessibleRoles();
     ui->setupUi(this);
@@ -131,6 +129,13 @@ bool TQarnCalcMain::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress && watched->isWidgetType())
         return KeyPress(static_cast<QWidget*>(watched), *static_cast<QKeyEvent*>(event));
     return QMainWindow::eventFilter(watched, event);
+}
+
+void TQarnCalcMain::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    // Entries put back before the first showing are read out too.
+    m_aids->windowShown();
 }
 
 bool TQarnCalcMain::KeyPress(QWidget* sender, const QKeyEvent& key)

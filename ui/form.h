@@ -19,6 +19,7 @@ class QDialog;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
+class QShowEvent;
 
 namespace Ui
 {
@@ -73,6 +74,7 @@ public slots:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     // A page's number fields and result labels, in the order calc/ reads and

@@ -5,6 +5,16 @@
 
 #include <memory>
 
+// The pictures and icons live in a static library: registering them where
+// every window that shows one reads it links them in, once, before main().
+// The macro cannot stand inside a namespace.
+static int registerPictures()
+{
+    Q_INIT_RESOURCE(pictures);
+    return 0;
+}
+[[maybe_unused]] static const int picturesRegistered = registerPictures();
+
 namespace qarn
 {
 

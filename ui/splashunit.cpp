@@ -22,8 +22,6 @@ constexpr int liabilityWidth = 417;
 TSplash::TSplash(QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint), ui(new Ui::TSplash)
 {
-    // The pictures live in a static library; naming them here links them in.
-    Q_INIT_RESOURCE(pictures);
     ui->setupUi(this);
     qarn::centreAtFirstShowing(this, qarn::ScreenArea::Whole);
 }

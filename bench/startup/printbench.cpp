@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "ui/platform/printing.h"
+#include "print/printing.h"
 
 namespace
 {
@@ -41,7 +41,7 @@ int main(int argc, char* argv[])
             std::fprintf(stderr, "printbench: %s\n", qPrintable(*failure));
             return 2;
         }
-        ms.push_back(clock.nsecsElapsed() / 1e6);
+        ms.push_back(double(clock.nsecsElapsed()) / 1e6);
     }
     std::vector<double> later(ms.begin() + 1, ms.end());
     std::sort(later.begin(), later.end());

@@ -232,7 +232,7 @@ public:
         }
         const bool complete = mainMapped && painted;
         if (complete)
-            run.rssMiB = residentKiB(pid) / 1024.0;
+            run.rssMiB = double(residentKiB(pid)) / 1024.0;
         stop(pid);
         std::this_thread::sleep_for(kQuiet);
         for (const xcb_damage_damage_t damage : m_damages)

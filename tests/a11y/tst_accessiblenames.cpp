@@ -2,10 +2,10 @@
 #include <QLabel>
 #include <QTest>
 
-#include "tests/a11y/windowfixture.h"
+#include "tests/support/windowfixture.h"
 #include "ui/about.h"
 #include "ui/clickablelabel.h"
-#include "ui/platform/links.h"
+#include "ui/links.h"
 
 // What a screen reader reads from the main window and the About window,
 // through Qt's accessibility interfaces (the same ones the AT-SPI bridge

@@ -2,6 +2,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDialog>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
@@ -16,9 +17,8 @@
 #include <clocale>
 #include <utility>
 
-#include "ui/pagetable.h"
-
-#include "tests/a11y/windowfixture.h"
+#include "tests/support/windowfixture.h"
+#include "ui/a11y/pagetable.h"
 
 // Copy Results: the page shown, as text and as an HTML table, on the
 // clipboard, from the context menu or Ctrl+Shift+C.
@@ -498,11 +498,8 @@ void TestCopyResults::spreadsheetReadsNumbersInEveryLocale()
     QTemporaryDir work;
     QVERIFY(work.isValid());
 
-    // A comma locale compiled for this test, for the program and the sheet.
-    QTemporaryDir locales;
-    QProcess localedef;
-    localedef.start("localedef", {"-i", "de_DE", "-f", "UTF-8", locales.filePath("de_DE.UTF-8")});
-    QVERIFY(localedef.waitForFinished(120000));
+    // The comma locale the test run compiled, for the program and the sheet.
+    const QDir locales(qEnvironmentVariable("QARN_LOCPATH"));
     QVERIFY2(QFileInfo(locales.filePath("de_DE.UTF-8")).isDir(), "no German locale compiled");
 
     QStringList inputs;

@@ -5,8 +5,8 @@
 #include <QStyle>
 #include <QTest>
 
-#include "tests/a11y/windowfixture.h"
-#include "ui/platform/links.h"
+#include "tests/support/windowfixture.h"
+#include "ui/links.h"
 
 // The keyboard beyond the design: the usual shortcuts of the menu and the
 // pages, and a focus ring that shows wherever the keys take the focus.

@@ -1,5 +1,5 @@
 # Installs the build into a fresh prefix and checks the desktop layout.
-#   BUILD_DIR SOURCE_DIR PREFIX
+#   BUILD_DIR SOURCE_DIR PREFIX ICON_SIZES
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
@@ -15,8 +15,11 @@ foreach(program qarncalc qarncalc-cli)
   endif()
 endforeach()
 
+if(NOT ICON_SIZES)
+  message(FATAL_ERROR "no icon sizes given")
+endif()
 # Each icon is a PNG of its folder's size: the width and height in its header.
-foreach(size 16 24 32 48 64 128 256)
+foreach(size IN LISTS ICON_SIZES)
   set(icon "${PREFIX}/share/icons/hicolor/${size}x${size}/apps/qarncalc.png")
   if(NOT EXISTS "${icon}")
     message(FATAL_ERROR "${size}x${size} icon missing")

@@ -144,8 +144,9 @@ void TestNumberField::shortAndLongTextsReadAlike()
             std::snprintf(text, sizeof text, "%.*Le", int(random() % 19), middle);
         } else {
             std::snprintf(text, sizeof text, "%llu.%lluE%d",
-                          (unsigned long long)(random() % 1000000000),
-                          (unsigned long long)(random() % 10000000000), int(random() % 40) - 20);
+                          static_cast<unsigned long long>(random() % 1000000000),
+                          static_cast<unsigned long long>(random() % 10000000000),
+                          int(random() % 40) - 20);
         }
         const std::string_view whole = text;
         const size_t e = whole.find_first_of("eE");

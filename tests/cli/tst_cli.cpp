@@ -2,9 +2,16 @@
 
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include <unistd.h>
+
+#include "cli/batchrunner.h"
+#include "cli/commandline.h"
 
 namespace
 {
@@ -70,6 +77,48 @@ QByteArray singleAnswer(const QList<QByteArray>& parts)
     else if (single.exitCode == 2)
         items = {"error=" + single.err.split('\n').first().mid(int(strlen("qarncalc-cli: ")))};
     return items.join('\t');
+}
+
+// The same, worked out in process from the library calls single mode makes.
+QByteArray singleAnswerInProcess(const QList<QByteArray>& parts)
+{
+    std::vector<std::string_view> texts;
+    for (const QByteArray& part : parts.mid(1))
+        texts.emplace_back(part.constData(), std::size_t(part.size()));
+    const qarn::cli::Request request = qarn::cli::checkRequest(
+        std::string_view(parts[0].constData(), std::size_t(parts[0].size())), texts.size());
+    if (!request.ok())
+        return "error=" + QByteArray::fromStdString(request.problem);
+    const qarn::PageResult result = qarn::evaluatePage(*request.page, texts, ".");
+    std::string out;
+    qarn::cli::appendShown(out, *request.page, result, qarn::cli::LabelNames::Components, '\t');
+    if (!result.ok()) {
+        out += "error=";
+        qarn::cli::appendFailure(out, result);
+    } else if (!out.empty()) {
+        out.pop_back();
+    }
+    return QByteArray::fromStdString(out);
+}
+
+// Batch mode's answer, in process.
+QByteArray batchInProcess(const QByteArray& input)
+{
+    qarn::cli::BatchRunner runner(".");
+    qsizetype at = 0;
+    std::string out;
+    const bool written = runner.run(
+        [&](char* into, std::size_t capacity) {
+            const auto n = std::min(qsizetype(capacity), input.size() - at);
+            std::copy_n(input.constData() + at, n, into);
+            at += n;
+            return std::size_t(n);
+        },
+        [&out](std::string_view block) {
+            out += block;
+            return true;
+        });
+    return written ? QByteArray::fromStdString(out) : QByteArray("not written");
 }
 
 const QByteArray usageLine = "\nusage: qarncalc-cli [--captions] PAGE TEXT...\n";
@@ -523,17 +572,13 @@ void TestCli::badInputGetsAMessage()
 
 void TestCli::decimalSeparatorFromLocale()
 {
-    // A comma locale compiled for this test only, found through LOCPATH.
-    QTemporaryDir locales;
-    QVERIFY(locales.isValid());
-    QProcess localedef;
-    localedef.start("localedef", {"-i", "de_DE", "-f", "UTF-8", locales.filePath("de_DE.UTF-8")});
-    if (!localedef.waitForFinished(timeoutMs) || localedef.exitStatus() != QProcess::NormalExit ||
-        !QFileInfo(locales.filePath("de_DE.UTF-8")).isDir())
-        QSKIP("cannot compile a German locale here");
+    // A comma locale, compiled once for the test run by a CTest fixture.
+    const QString locales = qEnvironmentVariable("QARN_LOCPATH");
+    if (locales.isEmpty() || !QFileInfo(locales + "/de_DE.UTF-8").isDir())
+        QSKIP("no German locale compiled (run through ctest)");
 
     QProcessEnvironment german = QProcessEnvironment::systemEnvironment();
-    german.insert("LOCPATH", locales.path());
+    german.insert("LOCPATH", locales);
     german.insert("LC_ALL", "de_DE.UTF-8");
 
     const Outcome single = runCli({"plan", "10,25", "12,75", "9,5", "1000"}, {}, german);
@@ -551,30 +596,43 @@ void TestCli::decimalSeparatorFromLocale()
 void TestCli::batchMatchesSingle()
 {
     constexpr int lineCount = 1000;
+    // A few of them also through the programs themselves, for the streams
+    // and exit statuses that only a process has.
+    constexpr int processEvery = 50;
     QRandomGenerator random(20240611);
     QList<QList<QByteArray>> lines;
     const QList<QByteArray> pages = {"plan",  "size",   "ptu-l",  "ptu-s",  "ptd-l",
                                      "ptd-s", "stop-l", "stop-s", "Stop-L", "PTD-S"};
     const QList<int> fieldCounts = {4, 5, 2, 2, 2, 2, 5, 5, 5, 2};
     QByteArray input;
+    QByteArray processInput;
     for (int i = 0; i < lineCount; ++i) {
-        const int page = random.bounded(pages.size());
+        const qsizetype page = random.bounded(pages.size());
         // Mostly the right count of texts, sometimes one too few or too many.
         const int count = fieldCounts[page] + (random.bounded(10) == 0 ? random.bounded(-1, 2) : 0);
         QList<QByteArray> parts{pages[page]};
         for (int k = 0; k < count; ++k)
             parts << randomText(random);
         input += withTabs(parts) + '\n';
+        if (i % processEvery == 0)
+            processInput += withTabs(parts) + '\n';
         lines << parts;
     }
 
-    const Outcome batch = runCli({"--batch"}, input);
-    QVERIFY(batch.finished);
-    QCOMPARE(batch.exitCode, 0);
-    QList<QByteArray> answers = batch.out.split('\n');
+    QList<QByteArray> answers = batchInProcess(input).split('\n');
     QCOMPARE(answers.size(), lineCount + 1);
     for (int i = 0; i < lineCount; ++i)
-        QCOMPARE(answers[i], singleAnswer(lines[i]));
+        QCOMPARE(answers[i], singleAnswerInProcess(lines[i]));
+
+    const Outcome batch = runCli({"--batch"}, processInput);
+    QVERIFY(batch.finished);
+    QCOMPARE(batch.exitCode, 0);
+    answers = batch.out.split('\n');
+    QCOMPARE(answers.size(), lineCount / processEvery + 1);
+    for (int i = 0; i < lineCount; i += processEvery) {
+        QCOMPARE(answers[i / processEvery], singleAnswer(lines[i]));
+        QCOMPARE(answers[i / processEvery], singleAnswerInProcess(lines[i]));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCli)

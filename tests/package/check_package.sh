@@ -2,10 +2,12 @@
 # Builds the Debian package from the build tree and checks it as a maintainer
 # would: lintian, the file list, the metadata validators, the manual pages, no
 # RUNPATH, and an install, a run and a removal in a throwaway root.
-#   check_package.sh BUILD_DIR WORK_DIR
+#   check_package.sh BUILD_DIR WORK_DIR ICON_SIZES (the build's, a list)
 set -euo pipefail
 build=$1
 work=$2
+read -ra icon_sizes <<<"${3//;/ }"
+[ ${#icon_sizes[@]} -gt 0 ] || { echo "no icon sizes given" >&2; exit 1; }
 rm -rf "$work"
 mkdir -p "$work"
 
@@ -52,7 +54,7 @@ expected=(
     /usr/share/metainfo/com.selvoqarn.qarncalc.metainfo.xml
     /usr/share/qarncalc/License.rtf
 )
-for size in 16 24 32 48 64 128 256; do
+for size in "${icon_sizes[@]}"; do
     expected+=("/usr/share/icons/hicolor/${size}x${size}/apps/qarncalc.png")
 done
 printf '%s\n' "${expected[@]}" | sort >"$work/expected"
@@ -61,7 +63,7 @@ diff -u "$work/expected" "$work/contents" || fail "package contents differ (- ex
 # The files themselves, unpacked.
 root=$work/unpacked
 dpkg -x "$deb" "$root"
-for size in 16 24 32 48 64 128 256; do
+for size in "${icon_sizes[@]}"; do
     png=$root/usr/share/icons/hicolor/${size}x${size}/apps/qarncalc.png
     [ "$(identify -format '%wx%h' "$png")" = "${size}x${size}" ] || fail "icon ${size}x${size} is $(identify -format '%wx%h' "$png")"
 done

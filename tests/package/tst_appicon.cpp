@@ -13,7 +13,7 @@ private slots:
     void everyDrawnSize_data()
     {
         QTest::addColumn<int>("size");
-        for (int size : {16, 24, 32, 48, 64, 128, 256})
+        for (int size : {QARN_ICON_SIZES})
             QTest::addRow("%d", size) << size;
     }
 

@@ -3,8 +3,8 @@
 #include <QImage>
 #include <QTest>
 
+#include "print/printing.h"
 #include "tests/print/pdfpage.h"
-#include "ui/platform/printing.h"
 
 // Printing from the installed layout: this program runs from the installed
 // program folder, where the print module is not, and must find the module in

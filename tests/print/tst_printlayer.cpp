@@ -19,15 +19,15 @@
 #include <unistd.h>
 
 #include "calc/pages.h"
+#include "print/printing.h"
+#include "print/printingmodule.h"
+#include "print/printingsystem.h"
 #include "tests/print/windowlook.h"
 #include "tests/support/recordingpageprinter.h"
 #include "tests/support/recordingreporter.h"
 #include "tests/support/recordingshell.h"
 #include "ui/form.h"
-#include "ui/platform/printing.h"
-#include "ui/platform/printingmodule.h"
-#include "ui/platform/printingsystem.h"
-#include "ui/printscheme.h"
+#include "ui/paper/printscheme.h"
 
 using qarn::PageImage;
 

@@ -5,8 +5,8 @@
 #include <QScopeGuard>
 #include <QTest>
 
+#include "print/printingsystem.h"
 #include "tests/print/pdfpage.h"
-#include "ui/platform/printingsystem.h"
 
 // The printing layer against the private print server with its PDF queue as
 // the default: what reaches paper is read back from the PDF it produced.

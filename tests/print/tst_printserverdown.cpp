@@ -9,13 +9,13 @@
 
 #include <csignal>
 
+#include "print/printing.h"
+#include "print/printingsystem.h"
 #include "tests/print/pdfpage.h"
 #include "tests/print/windowlook.h"
 #include "tests/support/recordingreporter.h"
 #include "tests/support/recordingshell.h"
 #include "ui/form.h"
-#include "ui/platform/printing.h"
-#include "ui/platform/printingsystem.h"
 
 Q_DECLARE_METATYPE(qarn::PrintStage)
 
@@ -116,9 +116,10 @@ TestPrintServerDown::Timing TestPrintServerDown::timedPrint()
     const qint64 total = clock.elapsed();
     longestGap = std::max(longestGap, total - lastTick);
     panel->removeEventFilter(&counter);
-    qInfo("print took %.2f s, the window stood still for at most %.2f s", total / 1000.0,
-          longestGap / 1000.0);
-    return {total / 1000.0, counter.paints, longestGap / 1000.0};
+    const double seconds = double(total) / 1000.0;
+    const double stillSeconds = double(longestGap) / 1000.0;
+    qInfo("print took %.2f s, the window stood still for at most %.2f s", seconds, stillSeconds);
+    return {seconds, counter.paints, stillSeconds};
 }
 
 void TestPrintServerDown::stalledServerIsNotAnsweringWithinSeconds()

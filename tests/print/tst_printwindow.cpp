@@ -7,14 +7,14 @@
 #include <QTest>
 
 #include "calc/pages.h"
+#include "print/printing.h"
 #include "tests/print/pdfpage.h"
 #include "tests/print/windowlook.h"
 #include "tests/support/recordingreporter.h"
 #include "tests/support/recordingshell.h"
 #include "ui/form.h"
-#include "ui/paperpicture.h"
-#include "ui/platform/printing.h"
-#include "ui/printscheme.h"
+#include "ui/paper/paperpicture.h"
+#include "ui/paper/printscheme.h"
 
 // File, Print in the main window, through the print module, on the private
 // print server whose default queue writes PDFs: what came out on paper, and

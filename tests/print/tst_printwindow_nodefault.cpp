@@ -2,11 +2,11 @@
 #include <QTest>
 
 #include "calc/failure.h"
+#include "print/printing.h"
 #include "tests/print/windowlook.h"
 #include "tests/support/recordingreporter.h"
 #include "tests/support/recordingshell.h"
 #include "ui/form.h"
-#include "ui/platform/printing.h"
 
 // File, Print in the main window on a private print server that has a queue
 // but no default one.

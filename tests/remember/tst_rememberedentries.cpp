@@ -27,9 +27,9 @@
 #include "tests/support/recordingreporter.h"
 #include "tests/support/recordingshell.h"
 #include "tests/support/scriptedticks.h"
-#include "ui/entriesfile.h"
 #include "ui/form.h"
 #include "ui/platform/ticks.h"
+#include "ui/remember/entriesfile.h"
 
 namespace
 {

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "ui/platform/printing.h"
+#include "print/printing.h"
 
 namespace qarn
 {

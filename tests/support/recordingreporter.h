@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "ui/platform/errorbox.h"
+#include "ui/errorbox.h"
 
 namespace qarn
 {

@@ -4,13 +4,16 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
-#include "calc/captions.h"
+#include "calc/pages.h"
 #include "ui_form.h"
 
-// The captions the command line names results by are the form's own: each
-// one is the text of the label that stands beside its control on screen,
-// found by where the labels stand, so the table and the form cannot drift.
+// The captions of calc/'s page table, which the command line names results
+// by and the window reads out and copies, are the form's own: each one is the
+// text of the label that stands beside its control on screen, found by where
+// the labels stand, and a page's title is its bold lines read top to bottom,
+// so the table and the form cannot drift.
 
 namespace
 {
@@ -99,6 +102,21 @@ QString fromView(std::string_view text)
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
+// A page's title: its bold label lines, top to bottom.
+QString titleOf(const QWidget* page)
+{
+    QList<const QLabel*> lines;
+    for (const QLabel* label : page->findChildren<QLabel*>())
+        if (label->font().bold() && !label->text().trimmed().isEmpty())
+            lines << label;
+    std::sort(lines.begin(), lines.end(),
+              [](const QLabel* a, const QLabel* b) { return a->y() < b->y(); });
+    QStringList texts;
+    for (const QLabel* line : lines)
+        texts << line->text().trimmed();
+    return texts.join(u' ');
+}
+
 // Empty when the captions agree, else a line naming the control.
 QString mismatch(std::string_view name, const QString& ours, const QString& onScreen)
 {
@@ -142,18 +160,22 @@ void TestCaptions::captionsAreTheForms()
     QFETCH(qarn::Page, page);
 
     const qarn::PageInfo& info = qarn::pageInfo(page);
-    const qarn::PageCaptions& captions = qarn::pageCaptions(page);
     const auto find = [this](std::string_view name) {
         return m_window.findChild<QWidget*>(fromView(name));
     };
 
-    QCOMPARE(captions.fields.size(), info.fields.size());
-    for (std::size_t i = 0; i < info.fields.size(); ++i) {
-        const QWidget* field = find(info.fields[i]);
-        QVERIFY2(field, info.fields[i].data());
-        const QString problem =
-            mismatch(info.fields[i], fromView(captions.fields[i]), captionBeside(field));
-        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    QCOMPARE(fromView(info.title), titleOf(m_form.PageControl1->widget(int(page))));
+
+    // The fields calc/ reads, then the edit boxes it does not.
+    for (const auto& [names, captions] : {std::pair{info.fields, info.fieldCaptions},
+                                          std::pair{info.otherFields, info.otherCaptions}}) {
+        QCOMPARE(captions.size(), names.size());
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            const QWidget* field = find(names[i]);
+            QVERIFY2(field, names[i].data());
+            const QString problem = mismatch(names[i], fromView(captions[i]), captionBeside(field));
+            QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        }
     }
 
     for (std::size_t i = 0; i < info.labels.size(); ++i) {
@@ -162,11 +184,11 @@ void TestCaptions::captionsAreTheForms()
         std::string caption;
         qarn::appendLabelCaption(caption, page, i);
         const QString problem = mismatch(info.labels[i], QString::fromStdString(caption),
-                                         captions.grid ? cellCaption(label) : captionBeside(label));
+                                         info.grid ? cellCaption(label) : captionBeside(label));
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }
 
-    if (captions.grid) {
+    if (info.grid) {
         // The heading over the row captions, which --help shows over the grid.
         const QWidget* firstCell = find(info.labels.front());
         const QWidget* firstRow = firstCell;
@@ -174,7 +196,7 @@ void TestCaptions::captionsAreTheForms()
             firstRow = left;
         const auto above = labelsAbove(firstRow);
         QVERIFY(!above.isEmpty());
-        QCOMPARE(fromView(captions.grid->approachHeading), textOf(above.first()));
+        QCOMPARE(fromView(info.grid->approachHeading), textOf(above.first()));
     }
 }
 

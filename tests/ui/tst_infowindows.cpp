@@ -11,7 +11,7 @@
 #include "tests/support/recordingshell.h"
 #include "ui/about.h"
 #include "ui/appicon.h"
-#include "ui/platform/links.h"
+#include "ui/links.h"
 #include "ui/splashunit.h"
 #include "ui/windowplacement.h"
 

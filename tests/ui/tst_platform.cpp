@@ -7,8 +7,8 @@
 #include <stdexcept>
 
 #include "tests/support/recordingreporter.h"
-#include "ui/platform/application.h"
-#include "ui/platform/errorbox.h"
+#include "ui/application.h"
+#include "ui/errorbox.h"
 
 // The error box as the trader sees it, and the application object's last
 // line of defence against an exception escaping a handler.

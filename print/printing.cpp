@@ -1,0 +1,24 @@
+#include "print/printing.h"
+
+#include "print/printingmodule.h"
+
+namespace qarn
+{
+
+std::optional<QString> OneJobAtATime::printPage(const PageImage& page)
+{
+    if (m_handingOver)
+        return QString::fromLatin1(kPrintingInProgress);
+    m_handingOver = true;
+    const auto result = m_inner->printPage(page);
+    m_handingOver = false;
+    return result;
+}
+
+std::unique_ptr<PagePrinter> makeSystemPrinter()
+{
+    return std::make_unique<OneJobAtATime>(
+        std::make_unique<ModulePagePrinter>(printModuleCandidates()));
+}
+
+} // namespace qarn

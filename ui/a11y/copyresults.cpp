@@ -1,0 +1,63 @@
+#include "ui/a11y/copyresults.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+
+#include <memory>
+
+#include "ui/a11y/pagecaptions.h"
+#include "ui/a11y/pagetable.h"
+
+namespace qarn
+{
+
+CopyResults::CopyResults(QWidget* window, std::function<const PageCaptions&()> shown,
+                         QString decimalPoint)
+    : QObject(window), m_action(new QAction(QStringLiteral("Copy Results"), this)),
+      m_shown(std::move(shown)), m_decimalPoint(std::move(decimalPoint))
+{
+    m_action->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    m_action->setShortcutContext(Qt::WindowShortcut);
+    window->addAction(m_action);
+    connect(m_action, &QAction::triggered, this, &CopyResults::copy);
+}
+
+void CopyResults::addToPage(const PageCaptions& page)
+{
+    // Right click on the panel, its labels, pictures or button: these pass
+    // the request up to the page, which shows the item alone.
+    page.page()->setContextMenuPolicy(Qt::ActionsContextMenu);
+    page.page()->addAction(m_action);
+    for (const PageCaptions::Input& input : page.inputs()) {
+        QLineEdit* edit = input.edit;
+        edit->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(edit, &QWidget::customContextMenuRequested, this,
+                [this, edit](const QPoint& pos) { showEditMenu(edit, pos); });
+    }
+}
+
+void CopyResults::showEditMenu(QLineEdit* edit, const QPoint& pos) const
+{
+    const std::unique_ptr<QMenu> menu(edit->createStandardContextMenu());
+    menu->addSeparator();
+    menu->addAction(m_action);
+    menu->exec(edit->mapToGlobal(pos));
+}
+
+void CopyResults::copy() const
+{
+    // The error box is modal; what it reports on is not finished yet.
+    if (QApplication::activeModalWidget())
+        return;
+    const QList<TableRow> rows = pageTable(m_shown());
+    auto* data = new QMimeData;
+    data->setText(tableText(rows, m_decimalPoint));
+    data->setHtml(tableHtml(rows, m_decimalPoint));
+    QApplication::clipboard()->setMimeData(data);
+}
+
+} // namespace qarn

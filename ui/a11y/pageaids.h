@@ -1,0 +1,61 @@
+#pragma once
+
+// What the main window offers keyboard and screen-reader users beyond its
+// design, all invisible until used: accessible names, focus rings, Copy
+// Results, and Ctrl+PgDn / Ctrl+PgUp to the next and previous page, after
+// which typing always goes to the page shown.
+
+#include <QObject>
+#include <QPointer>
+
+#include <array>
+#include <optional>
+#include <vector>
+
+#include "calc/pages.h"
+#include "ui/a11y/accessiblenames.h"
+#include "ui/a11y/pagecaptions.h"
+
+class QMainWindow;
+class QStyle;
+class QTabWidget;
+
+namespace qarn
+{
+
+class Announcement;
+class CopyResults;
+
+// A child of the window it serves, so that its focus ring style outlives the
+// window's controls.
+class PageAids final : public QObject
+{
+public:
+    // `pages` holds the eight pages in tab order.
+    // decimalPoint: the separator the window reads and shows numbers with.
+    PageAids(QMainWindow& window, QTabWidget& pages, const QString& decimalPoint);
+    ~PageAids() override;
+
+    // The page's first `shown` result labels have changed: what a reader
+    // hears follows, and after a calculation that worked the results are
+    // spoken at once.
+    void resultsShown(Page page, std::size_t shown, bool calculated);
+    // The window is shown: every page's results are named as they stand.
+    void windowShown();
+
+private:
+    void turnPage(int step);
+    void pageTurned();
+    void keepFocusOnPage();
+
+    QTabWidget& m_tabs;
+    std::vector<PageCaptions> m_pages;
+    QStyle* m_focusRing;
+    CopyResults* m_copy;
+    Announcement* m_announcement;
+    QPointer<QWidget> m_current; // the page shown
+    // Per page, after a failed calculation, how many results it showed.
+    std::array<std::optional<qsizetype>, pageCount> m_failedAfter{};
+};
+
+} // namespace qarn

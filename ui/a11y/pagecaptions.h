@@ -1,0 +1,67 @@
+#pragma once
+
+// A page's controls, each with the caption the trader reads beside it, as
+// calc/'s page table gives them: the page's title, every edit box in tab
+// order (the fields, then the others) and every result label in the order
+// calc/ shows them; the cells of a
+// price-target grid by their row caption and their column's heading.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+namespace qarn
+{
+
+struct PageInfo;
+
+class PageCaptions
+{
+public:
+    struct Input {
+        QString caption;
+        QLineEdit* edit = nullptr;
+    };
+    struct Result {
+        QString row;    // the caption beside it, or a grid cell's row caption
+        QString column; // a grid cell's column heading, else empty
+        QLabel* label = nullptr;
+
+        [[nodiscard]] QString caption() const;
+        // The text shown now, without the blanks of a label never set.
+        [[nodiscard]] QString value() const;
+    };
+
+    // `page` is the page control's page; `info` names its result labels.
+    PageCaptions(QWidget* page, const QString& tabName, const PageInfo& info);
+
+    [[nodiscard]] QWidget* page() const { return m_page; }
+    [[nodiscard]] const QString& tabName() const { return m_tabName; }
+    [[nodiscard]] const QString& title() const { return m_title; }
+    [[nodiscard]] const QList<Input>& inputs() const { return m_inputs; }
+    [[nodiscard]] const QList<Result>& results() const { return m_results; }
+    [[nodiscard]] QPushButton* calculateButton() const { return m_button; }
+
+    // A grid page's results come row by row; its heading over the row
+    // captions ("Approach") and its column headings, left to right.
+    [[nodiscard]] bool isGrid() const { return !m_columns.isEmpty(); }
+    [[nodiscard]] const QString& gridCorner() const { return m_corner; }
+    [[nodiscard]] const QStringList& gridColumns() const { return m_columns; }
+
+private:
+    QWidget* m_page;
+    QString m_tabName;
+    QString m_title;
+    QList<Input> m_inputs;
+    QList<Result> m_results;
+    QPushButton* m_button = nullptr;
+    QString m_corner;
+    QStringList m_columns;
+};
+
+} // namespace qarn

@@ -1,0 +1,144 @@
+#include "ui/a11y/pagetable.h"
+
+#include <QLineEdit>
+#include <QRegularExpression>
+
+#include <optional>
+
+#include "ui/a11y/pagecaptions.h"
+#include "ui/controls.h"
+
+namespace qarn
+{
+
+namespace
+{
+
+TableCell heading(const QString& text)
+{
+    return {text, true};
+}
+
+TableCell value(const QString& text)
+{
+    return {text, false, false};
+}
+
+// An edit box that takes capitals holds a name (a ticker), never a number.
+TableCell input(const QLineEdit* edit)
+{
+    return {edit->text(), false,
+            dynamic_cast<const UpperCaseValidator*>(edit->validator()) != nullptr};
+}
+
+// A number as the program shows it, in the C locale's form, and the
+// spreadsheet format that shows it the same way ("0.00", "0.0000000E+00").
+struct CellNumber {
+    QString value;
+    QString format;
+};
+
+std::optional<CellNumber> numberIn(const TableCell& cell, const QString& decimalPoint)
+{
+    if (cell.heading || cell.asText)
+        return std::nullopt;
+    static const QRegularExpression shape(QRegularExpression::anchoredPattern(
+        QStringLiteral("(-?[0-9]+)(?:\\.([0-9]+))?(?:E(-?[0-9]+))?")));
+    QString text = cell.text;
+    text.replace(decimalPoint, QStringLiteral("."));
+    const QRegularExpressionMatch match = shape.match(text);
+    if (!match.hasMatch() || (decimalPoint != QLatin1String(".") && cell.text.contains(u'.')))
+        return std::nullopt;
+    bool ok = false;
+    const double number = text.toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+    const qsizetype decimals = match.capturedLength(2);
+    QString format = QStringLiteral("0");
+    if (decimals > 0)
+        format += QLatin1Char('.') + QString(decimals, u'0');
+    if (match.capturedLength(3) > 0)
+        format += QStringLiteral("E+00");
+    return CellNumber{QString::number(number, 'g', QLocale::FloatingPointShortest), format};
+}
+
+// A text a spreadsheet would take as the start of a formula.
+bool startsLikeAFormula(const QString& text)
+{
+    static const QString starts = QStringLiteral("=+-@\t\r");
+    return !text.isEmpty() && starts.contains(text.front());
+}
+
+} // namespace
+
+QList<TableRow> pageTable(const PageCaptions& page)
+{
+    QList<TableRow> rows{{heading(page.title())}};
+    for (const PageCaptions::Input& input : page.inputs())
+        rows.append({heading(input.caption), qarn::input(input.edit)});
+
+    if (!page.isGrid()) {
+        for (const PageCaptions::Result& result : page.results())
+            rows.append({heading(result.caption()), value(result.value())});
+        return rows;
+    }
+    TableRow headings{heading(page.gridCorner())};
+    for (const QString& column : page.gridColumns())
+        headings << heading(column);
+    rows << headings;
+    // Cells come row by row, one per column.
+    const QList<PageCaptions::Result>& cells = page.results();
+    for (qsizetype i = 0; i < cells.size(); ++i) {
+        if (i % page.gridColumns().size() == 0)
+            rows.append({heading(cells[i].row)});
+        rows.last() << value(cells[i].value());
+    }
+    return rows;
+}
+
+QString tableText(const QList<TableRow>& rows, QString decimalPoint)
+{
+    QString text;
+    for (const TableRow& row : rows) {
+        QStringList cells;
+        // A TAB or line break typed into a field would split its cell.
+        for (const TableCell& cell : row) {
+            const bool formula =
+                !cell.heading && startsLikeAFormula(cell.text) && !numberIn(cell, decimalPoint);
+            cells << (formula ? QStringLiteral("'") : QString()) + QString(cell.text)
+                                                                       .replace(u'\t', u' ')
+                                                                       .replace(u'\n', u' ')
+                                                                       .replace(u'\r', u' ');
+        }
+        text += cells.join(u'\t') + u'\n';
+    }
+    return text;
+}
+
+QString tableHtml(const QList<TableRow>& rows, QString decimalPoint)
+{
+    // The attributes name the English (US) language, 1033, for the format
+    // codes; the value itself has no locale.
+    static const QString numberAttributes =
+        QStringLiteral(" sdval=\"%1\" sdnum=\"1033;0;%2\" x:num=\"%1\"");
+    static const QString textAttributes =
+        QStringLiteral(" sdnum=\"1033;0;@\" style='mso-number-format:\"\\@\"'");
+    QString html = QStringLiteral("<table>\n");
+    for (const TableRow& row : rows) {
+        html += QStringLiteral("<tr>");
+        for (const TableCell& cell : row) {
+            const QString tag = cell.heading ? QStringLiteral("th") : QStringLiteral("td");
+            QString attributes;
+            if (const auto number = numberIn(cell, decimalPoint))
+                attributes = numberAttributes.arg(number->value, number->format);
+            else if (!cell.heading && !cell.text.isEmpty())
+                attributes = textAttributes;
+            html += u'<' + tag + attributes + u'>' + cell.text.toHtmlEscaped() +
+                    QStringLiteral("</") + tag + u'>';
+        }
+        html += QStringLiteral("</tr>\n");
+    }
+    return html + QStringLiteral("</table>\n");
+}
+
+} // namespace qarn

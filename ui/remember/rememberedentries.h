@@ -1,0 +1,64 @@
+#pragma once
+
+// Remember Entries: a checkable item at the end of the Mode menu, off by
+// default. While checked, closing the window keeps the text of every edit
+// box, every result label and the page shown, and the next start puts them
+// back before the window first shows. Unchecking deletes what was kept. The
+// kept file doubles as the check mark, so an unchecked program reads and
+// writes nothing. A save writes only what this copy of the program changed,
+// so two copies open at once both keep theirs.
+
+#include <QObject>
+
+#include "ui/remember/entriesfile.h"
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QTabWidget;
+class QWidget;
+
+namespace qarn
+{
+
+class ErrorReporter;
+
+class RememberedEntries final : public QObject
+{
+public:
+    // Restores what `place` holds into `window` at once, if it exists, and
+    // takes over the window's "RememberEntries1" menu item. Failures to save
+    // or delete go to `errors`, once a run.
+    RememberedEntries(QWidget* window, const EntriesPlace& place, ErrorReporter& errors);
+
+    // Saves as closing the window does, at the end of the desktop session or
+    // on a signal to end, when no one is there to read a message.
+    void saveAtSessionEnd();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    enum class Telling { Box, StandardErrorOnly };
+
+    void toggled(bool checked);
+    void save(EntriesFile::Missing missing, Telling telling);
+    void restore();
+    void tell(const QString& what, const QString& reason, Telling telling);
+    void showTruth();
+    [[nodiscard]] RememberedState current() const;
+    [[nodiscard]] RememberedState changes() const;
+
+    EntriesFile m_file;
+    ErrorReporter& m_errors;
+    QWidget* m_window;
+    QAction* m_item;
+    QTabWidget* m_pages;
+    QList<QLineEdit*> m_fields;
+    QList<QLabel*> m_results;
+    RememberedNames m_names;
+    RememberedState m_saved; // as loaded or last saved by this copy
+    bool m_told = false;
+};
+
+} // namespace qarn
