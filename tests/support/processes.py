@@ -5,11 +5,11 @@ import subprocess
 import time
 
 
-def start(args, env=None, pass_fds=(), log=None):
+def start(args, env=None, pass_fds=(), log=None, **popen):
     # A session of its own: stopping it by its id stops what it started.
     out = log if log is not None else subprocess.DEVNULL
     return subprocess.Popen(args, env=env, pass_fds=pass_fds, start_new_session=True,
-                            stdout=out, stderr=out)
+                            stdout=popen.pop("stdout", out), stderr=out, **popen)
 
 
 def read_line(fd, timeout=30):
