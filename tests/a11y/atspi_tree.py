@@ -15,6 +15,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import processes  # noqa: E402
 from processes import read_line, start, stop  # noqa: E402
 
 PAGES = ["Plan", "Size", "PTU-L", "PTU-S", "PTD-L", "PTD-S", "Stop-L", "Stop-S"]
@@ -178,11 +179,7 @@ def main():
     finally:
         for process in reversed(started):
             stop(process)
-    if failures:
-        print(f"{len(failures)} checks failed")
-        return 1
-    print("all checks passed")
-    return 0
+    return processes.outcome(failures)
 
 
 if __name__ == "__main__":

@@ -325,11 +325,7 @@ def session(program, folder):
 
 def main():
     run(sys.argv[1])
-    if failures:
-        print(f"{len(failures)} checks failed")
-        return 1
-    print("all checks passed")
-    return 0
+    return processes.outcome(failures)
 
 
 if __name__ == "__main__":

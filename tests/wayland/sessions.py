@@ -353,11 +353,7 @@ def main():
     finally:
         for process in reversed(list(started)):
             stop(process)
-    if failures:
-        print(f"{len(failures)} checks failed")
-        return 1
-    print("all checks passed")
-    return 0
+    return processes.outcome(failures)
 
 
 if __name__ == "__main__":
