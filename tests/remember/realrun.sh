@@ -126,6 +126,8 @@ saving() { compgen -G "$file.??????" >/dev/null; }
 start strace -f -qq -o /dev/null -e trace=fsync -e inject=fsync:delay_enter=3000000
 child=$(pgrep -P "$app")
 xdotool key ctrl+a type --delay 30 5TERM
+# The keys and the signal reach the program by different ways: the keys first.
+sleep 1
 kill -TERM "$child"
 for _ in $(seq 200); do saving && break; sleep 0.05; done
 saving || fail "SIGTERM started no save"
