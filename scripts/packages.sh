@@ -18,7 +18,7 @@ QARN_TEST_PACKAGES=(
     cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils
     dbus-daemon at-spi2-core python3-pyatspi
     orca speech-dispatcher speech-dispatcher-espeak-ng
-    openbox strace
+    openbox strace procps
     libreoffice-calc-nogui locales
     sway xwayland x11-xserver-utils qt6-wayland
     dpkg-dev lintian appstream desktop-file-utils man-db

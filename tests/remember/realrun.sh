@@ -5,7 +5,7 @@
 # unchecking deletes the file; and an unchecked run touches nothing in the
 # configuration folder but one look at whether the file exists.
 #   tests/remember/realrun.sh QARNCALC [SCREENSHOT.png]
-#   (needs xvfb, openbox, xdotool, imagemagick, strace)
+#   (needs xvfb, openbox, xdotool, imagemagick, strace, procps)
 set -euo pipefail
 program=$(realpath "$1")
 shot=${2:-}
@@ -117,6 +117,24 @@ for signal in TERM HUP; do
     wait "$app" || fail "SIG$signal: the program ended with status $?"
     grep -qx "PlanA=4$signal" "$file" || fail "SIG$signal lost the typed text: $(cat "$file")"
 done
+
+# 5b. A second SIGTERM while the first one's save is under way changes
+# nothing: the save completes and the program ends as after one. Each fsync
+# is held for a while, so that the second signal comes while the new text
+# sits written but not yet in place.
+saving() { compgen -G "$file.??????" >/dev/null; }
+start strace -f -qq -o /dev/null -e trace=fsync -e inject=fsync:delay_enter=3000000
+child=$(pgrep -P "$app")
+xdotool key ctrl+a type --delay 30 5TERM
+# The keys and the signal reach the program by different ways: the keys first.
+sleep 1
+kill -TERM "$child"
+for _ in $(seq 200); do saving && break; sleep 0.05; done
+saving || fail "SIGTERM started no save"
+kill -TERM "$child"
+wait "$app" || fail "a second SIGTERM during the save: the program ended with status $?"
+grep -qx 'PlanA=5TERM' "$file" || fail "a second SIGTERM during the save lost the text: $(cat "$file")"
+saving && fail "a second SIGTERM during the save left a partial file beside $file"
 
 # 6. Two copies at once, each changing another page: both changes are kept.
 start
