@@ -113,6 +113,8 @@ modeItem
 for signal in TERM HUP; do
     [ "$signal" = TERM ] || start
     xdotool key ctrl+a type --delay 30 "4$signal"
+    # The keys and the signal reach the program by different ways: the keys first.
+    sleep 1
     kill -"$signal" "$app"
     wait "$app" || fail "SIG$signal: the program ended with status $?"
     grep -qx "PlanA=4$signal" "$file" || fail "SIG$signal lost the typed text: $(cat "$file")"
