@@ -37,7 +37,7 @@ Startup::Startup(const StartupServices& services) : m_services(services)
         m_services.errors, m_services.shell, *m_printer, [this] { FormCreate(); }});
     // Kept entries come back before the window first shows; with the item
     // unchecked this only asks whether the file exists.
-    m_entries = new RememberedEntries(m_mainWindow.get(), m_services.entries, m_services.errors);
+    m_entries = &m_mainWindow->rememberEntries(m_services.entries);
 
     // Parented to the main window so that it is modal over it and stays above
     // it; it lives as long as the main window does.

@@ -1,5 +1,6 @@
 #include "ui/form.h"
 
+#include <QCloseEvent>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -18,6 +19,7 @@
 #include "ui/paper/printscheme.h"
 #include "ui/platform/shell.h"
 #include "ui/platform/stayontop.h"
+#include "ui/remember/rememberedentries.h"
 #include "ui/windowplacement.h"
 #include "ui_form.h"
 
@@ -75,6 +77,14 @@ TQarnCalcMain::~TQarnCalcMain() = default;
 void TQarnCalcMain::setAboutBox(QDialog* aboutBox)
 {
     m_aboutBox = aboutBox;
+}
+
+qarn::RememberedEntries& TQarnCalcMain::rememberEntries(const qarn::EntriesPlace& place)
+{
+    Q_ASSERT(!m_entries);
+    m_entries = new qarn::RememberedEntries(*this, *ui->RememberEntries1, *ui->PageControl1, place,
+                                            m_errors);
+    return *m_entries;
 }
 
 void TQarnCalcMain::findPageControls()
@@ -136,6 +146,13 @@ void TQarnCalcMain::showEvent(QShowEvent* event)
     QMainWindow::showEvent(event);
     // Entries put back before the first showing are read out too.
     m_aids->windowShown();
+}
+
+void TQarnCalcMain::closeEvent(QCloseEvent* event)
+{
+    if (m_entries)
+        m_entries->windowClosing();
+    QMainWindow::closeEvent(event);
 }
 
 bool TQarnCalcMain::KeyPress(QWidget* sender, const QKeyEvent& key)

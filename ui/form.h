@@ -15,6 +15,7 @@
 
 #include "calc/pages.h"
 
+class QCloseEvent;
 class QDialog;
 class QKeyEvent;
 class QLabel;
@@ -32,7 +33,9 @@ namespace qarn
 class ErrorReporter;
 class PageAids;
 class PagePrinter;
+class RememberedEntries;
 class Shell;
+struct EntriesPlace;
 
 struct MainWindowServices {
     ErrorReporter& errors;
@@ -55,6 +58,11 @@ public:
     // About, About shows this window modally; nothing happens while unset.
     void setAboutBox(QDialog* aboutBox);
 
+    // Remember Entries on the Mode menu item, kept at `place`: what was kept
+    // comes back at once, and closing the window keeps the entries. Called
+    // once, before the first showing; the entries are a child of the window.
+    qarn::RememberedEntries& rememberEntries(const qarn::EntriesPlace& place);
+
 public slots:
     void Button1Click();
     void Button2Click();
@@ -75,6 +83,7 @@ public slots:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     // A page's number fields and result labels, in the order calc/ reads and
@@ -102,5 +111,6 @@ private:
     QDialog* m_aboutBox = nullptr;
     std::string m_decimalSeparator;
     std::array<PageControls, qarn::pageCount> m_pages{};
-    qarn::PageAids* m_aids = nullptr; // a child of the window
+    qarn::PageAids* m_aids = nullptr;             // a child of the window
+    qarn::RememberedEntries* m_entries = nullptr; // a child of the window; none when not asked
 };

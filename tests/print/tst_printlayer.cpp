@@ -23,10 +23,7 @@
 #include "print/printingmodule.h"
 #include "print/printingsystem.h"
 #include "tests/print/windowlook.h"
-#include "tests/support/recordingpageprinter.h"
-#include "tests/support/recordingreporter.h"
-#include "tests/support/recordingshell.h"
-#include "ui/form.h"
+#include "tests/support/windowfixture.h"
 #include "ui/paper/printscheme.h"
 
 using qarn::PageImage;
@@ -57,10 +54,7 @@ private slots:
     void missingModuleLeavesTheWindowUsable();
 
 private:
-    std::unique_ptr<TQarnCalcMain> showWindow(qarn::PagePrinter& printer);
-
-    qarn::RecordingReporter m_errors;
-    qarn::RecordingShell m_shell;
+    std::unique_ptr<WindowFixture> showWindow(qarn::PagePrinter& printer);
 };
 
 namespace
@@ -82,15 +76,12 @@ QImage paperLook(QWidget* control)
 
 } // namespace
 
-std::unique_ptr<TQarnCalcMain> TestPrintLayer::showWindow(qarn::PagePrinter& printer)
+std::unique_ptr<WindowFixture> TestPrintLayer::showWindow(qarn::PagePrinter& printer)
 {
-    m_errors.messages.clear();
-    auto window =
-        std::make_unique<TQarnCalcMain>(qarn::MainWindowServices{m_errors, m_shell, printer, {}});
-    window->show();
-    if (!QTest::qWaitForWindowActive(window.get()))
+    auto fixture = std::make_unique<WindowFixture>(printer);
+    if (!fixture->show())
         qWarning("the window did not become active");
-    return window;
+    return fixture;
 }
 
 void TestPrintLayer::printedSize_data()
@@ -256,10 +247,11 @@ void TestPrintLayer::serverThatTakesNoConnectionIsNotAnsweringWithinSeconds()
 void TestPrintLayer::printSchemeCoversTheWholeFormAndGivesItBack()
 {
     qarn::RecordingPagePrinter printer;
-    const auto window = showWindow(printer);
+    const auto fixture = showWindow(printer);
+    TQarnCalcMain* const window = &fixture->window;
     qarn::test::calculateEveryPage(*window);
-    const qarn::test::WindowLook screen = qarn::test::lookOf(window.get());
-    const QList<QWidget*> panels = qarn::test::pagePanels(window.get());
+    const qarn::test::WindowLook screen = qarn::test::lookOf(window);
+    const QList<QWidget*> panels = qarn::test::pagePanels(window);
     QCOMPARE(panels.size(), qarn::pageCount);
 
     // In the paper scheme, on all pages, the shown one or not.
@@ -288,7 +280,7 @@ void TestPrintLayer::printSchemeCoversTheWholeFormAndGivesItBack()
                     wrong << edit->objectName();
     };
     {
-        const qarn::PrintScheme paper(window.get());
+        const qarn::PrintScheme paper(window);
         checkPaper();
     }
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char(' '))));
@@ -298,14 +290,14 @@ void TestPrintLayer::printSchemeCoversTheWholeFormAndGivesItBack()
     // screen colours again. A second print finds the form as the first did.
     QString whileHandedOver = QStringLiteral("not handed over");
     printer.duringPrint = [&] {
-        whileHandedOver = qarn::test::differenceOf(screen, qarn::test::lookOf(window.get()));
+        whileHandedOver = qarn::test::differenceOf(screen, qarn::test::lookOf(window));
     };
     for (int round = 0; round < 2; ++round) {
         qarn::test::print(*window);
         QCOMPARE(whileHandedOver, QString());
-        QCOMPARE(qarn::test::differenceOf(screen, qarn::test::lookOf(window.get())), QString());
+        QCOMPARE(qarn::test::differenceOf(screen, qarn::test::lookOf(window)), QString());
     }
-    QCOMPARE(m_errors.messages, QStringList());
+    QCOMPARE(fixture->errors.messages, QStringList());
     QCOMPARE(printer.pages.size(), 2);
 }
 
@@ -322,7 +314,8 @@ void TestPrintLayer::printedPageIsBlackOnWhite()
 {
     QFETCH(int, page);
     qarn::RecordingPagePrinter printer;
-    const auto window = showWindow(printer);
+    const auto fixture = showWindow(printer);
+    TQarnCalcMain* const window = &fixture->window;
     qarn::test::calculateEveryPage(*window);
     window->findChild<QTabWidget*>(QStringLiteral("PageControl1"))->setCurrentIndex(page);
 
@@ -330,7 +323,7 @@ void TestPrintLayer::printedPageIsBlackOnWhite()
     QCOMPARE(printer.pages.size(), 1);
     const QImage picture = printer.pages.first().image.convertToFormat(QImage::Format_RGB32);
     QCOMPARE(picture.size(), window->centralWidget()->size());
-    QCOMPARE(qarn::test::inkProblem(picture, qarn::test::pagePanels(window.get())[page],
+    QCOMPARE(qarn::test::inkProblem(picture, qarn::test::pagePanels(window)[page],
                                     window->centralWidget()),
              QString());
 }
@@ -355,7 +348,8 @@ void TestPrintLayer::focusedControlPrintsUnfocused()
     QFETCH(QString, control);
 
     qarn::RecordingPagePrinter printer;
-    const auto window = showWindow(printer);
+    const auto fixture = showWindow(printer);
+    TQarnCalcMain* const window = &fixture->window;
     auto* first = window->findChild<QLineEdit*>(QStringLiteral("PlanA"));
     first->setFocus();
     for (const char* text : {"100", "120", "90", "50"}) {
@@ -396,25 +390,27 @@ void TestPrintLayer::missingModuleLeavesTheWindowUsable()
     QTemporaryDir dir;
     const QString module = dir.filePath(QStringLiteral("qarncalc-print.so"));
     qarn::OneJobAtATime printer(std::make_unique<qarn::ModulePagePrinter>(QStringList{module}));
-    const auto window = showWindow(printer);
+    const auto fixture = showWindow(printer);
+    TQarnCalcMain* const window = &fixture->window;
     qarn::test::calculateEveryPage(*window);
-    const qarn::test::WindowLook screen = qarn::test::lookOf(window.get());
+    const qarn::test::WindowLook screen = qarn::test::lookOf(window);
 
     qarn::test::print(*window);
-    QCOMPARE(m_errors.messages.size(), 1);
-    QVERIFY2(m_errors.messages.first().startsWith(QStringLiteral("Printing is not available: ")) &&
-                 m_errors.messages.first().contains(module),
-             qPrintable(m_errors.messages.first()));
-    QCOMPARE(qarn::test::differenceOf(screen, qarn::test::lookOf(window.get())), QString());
+    QCOMPARE(fixture->errors.messages.size(), 1);
+    QVERIFY2(fixture->errors.messages.first().startsWith(
+                 QStringLiteral("Printing is not available: ")) &&
+                 fixture->errors.messages.first().contains(module),
+             qPrintable(fixture->errors.messages.first()));
+    QCOMPARE(qarn::test::differenceOf(screen, qarn::test::lookOf(window)), QString());
 
     // Print can be given again, and the pages still calculate.
     qarn::test::print(*window);
-    QCOMPARE(m_errors.messages.size(), 2);
+    QCOMPARE(fixture->errors.messages.size(), 2);
     auto* ratio = window->findChild<QLabel*>(QStringLiteral("P1"));
     const QString before = ratio->text();
     window->findChild<QLineEdit*>(QStringLiteral("PlanA"))->setText(QStringLiteral("11"));
     window->findChild<QPushButton*>(QStringLiteral("Button1"))->click();
-    QCOMPARE(m_errors.messages.size(), 2);
+    QCOMPARE(fixture->errors.messages.size(), 2);
     QVERIFY(!ratio->text().isEmpty() && ratio->text() != before);
 }
 

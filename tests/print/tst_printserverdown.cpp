@@ -13,9 +13,7 @@
 #include "print/printingsystem.h"
 #include "tests/print/pdfpage.h"
 #include "tests/print/windowlook.h"
-#include "tests/support/recordingreporter.h"
-#include "tests/support/recordingshell.h"
-#include "ui/form.h"
+#include "tests/support/windowfixture.h"
 
 Q_DECLARE_METATYPE(qarn::PrintStage)
 
@@ -43,10 +41,8 @@ private:
     };
     Timing timedPrint();
 
-    qarn::RecordingReporter m_errors;
-    qarn::RecordingShell m_shell;
     std::unique_ptr<qarn::PagePrinter> m_printer;
-    std::unique_ptr<TQarnCalcMain> m_window;
+    std::unique_ptr<WindowFixture> m_fixture;
 };
 
 namespace
@@ -78,19 +74,17 @@ pid_t serverPid()
 
 void TestPrintServerDown::init()
 {
-    m_errors.messages.clear();
     m_printer = qarn::makeSystemPrinter();
-    m_window = std::make_unique<TQarnCalcMain>(
-        qarn::MainWindowServices{m_errors, m_shell, *m_printer, {}});
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    qarn::test::calculateEveryPage(*m_window);
-    QCOMPARE(m_errors.messages, QStringList());
+    m_fixture = std::make_unique<WindowFixture>(*m_printer);
+    m_fixture->window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&m_fixture->window));
+    qarn::test::calculateEveryPage(m_fixture->window);
+    QCOMPARE(m_fixture->errors.messages, QStringList());
 }
 
 void TestPrintServerDown::cleanup()
 {
-    m_window.reset();
+    m_fixture.reset();
     m_printer.reset();
 }
 
@@ -98,7 +92,7 @@ TestPrintServerDown::Timing TestPrintServerDown::timedPrint()
 {
     // Something asks the window to repaint all the time.
     PaintCounter counter;
-    QWidget* panel = qarn::test::pagePanels(m_window.get()).first();
+    QWidget* panel = qarn::test::pagePanels(&m_fixture->window).first();
     panel->installEventFilter(&counter);
     QElapsedTimer clock;
     qint64 lastTick = 0;
@@ -112,7 +106,7 @@ TestPrintServerDown::Timing TestPrintServerDown::timedPrint()
     ticker.start(100);
 
     clock.start();
-    qarn::test::print(*m_window);
+    qarn::test::print(m_fixture->window);
     const qint64 total = clock.elapsed();
     longestGap = std::max(longestGap, total - lastTick);
     panel->removeEventFilter(&counter);
@@ -126,23 +120,24 @@ void TestPrintServerDown::stalledServerIsNotAnsweringWithinSeconds()
 {
     const pid_t server = serverPid();
     QVERIFY(server > 0);
-    const qarn::test::WindowLook screen = qarn::test::lookOf(m_window.get());
+    const qarn::test::WindowLook screen = qarn::test::lookOf(&m_fixture->window);
     QCOMPARE(::kill(server, SIGSTOP), 0);
     auto resume = qScopeGuard([server] { ::kill(server, SIGCONT); });
 
     const Timing timing = timedPrint();
     QVERIFY2(timing.seconds < kFewSeconds, qPrintable(QString::number(timing.seconds)));
     QVERIFY2(timing.paints > 0, "the window did not repaint while printing");
-    QCOMPARE(m_errors.messages, QStringList{QStringLiteral("The print server %1 is not answering")
-                                                .arg(QString::fromLocal8Bit(cupsServer()))});
-    QCOMPARE(qarn::test::differenceOf(screen, qarn::test::lookOf(m_window.get())), QString());
+    QCOMPARE(m_fixture->errors.messages,
+             QStringList{QStringLiteral("The print server %1 is not answering")
+                             .arg(QString::fromLocal8Bit(cupsServer()))});
+    QCOMPARE(qarn::test::differenceOf(screen, qarn::test::lookOf(&m_fixture->window)), QString());
 
     // Back again, the server prints the page.
     resume.dismiss();
     QCOMPARE(::kill(server, SIGCONT), 0);
     const QStringList before = qarn::test::producedPdfs();
-    qarn::test::print(*m_window);
-    QCOMPARE(m_errors.messages.size(), 1);
+    qarn::test::print(m_fixture->window);
+    QCOMPARE(m_fixture->errors.messages.size(), 1);
     QVERIFY(!qarn::test::waitForNewPdf(before).isEmpty());
 }
 
@@ -164,26 +159,26 @@ void TestPrintServerDown::serverStoppedAtAnyStepIsNotAnsweringWithinSeconds()
     const pid_t server = serverPid();
     QVERIFY(server > 0);
     auto resume = qScopeGuard([server] { ::kill(server, SIGCONT); });
-    m_window.reset();
+    m_fixture.reset();
     m_printer = std::make_unique<qarn::OneJobAtATime>(
         std::make_unique<qarn::SystemPagePrinter>([server, stage](qarn::PrintStage now) {
             if (now == stage)
                 ::kill(server, SIGSTOP);
         }));
-    m_window = std::make_unique<TQarnCalcMain>(
-        qarn::MainWindowServices{m_errors, m_shell, *m_printer, {}});
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    qarn::test::calculateEveryPage(*m_window);
-    const qarn::test::WindowLook screen = qarn::test::lookOf(m_window.get());
+    m_fixture = std::make_unique<WindowFixture>(*m_printer);
+    m_fixture->window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&m_fixture->window));
+    qarn::test::calculateEveryPage(m_fixture->window);
+    const qarn::test::WindowLook screen = qarn::test::lookOf(&m_fixture->window);
 
     const Timing timing = timedPrint();
     QVERIFY2(timing.seconds < kFewSeconds, qPrintable(QString::number(timing.seconds)));
     QVERIFY2(timing.longestGap < 1, qPrintable(QString::number(timing.longestGap)));
     QVERIFY2(timing.paints > 0, "the window did not repaint while printing");
-    QCOMPARE(m_errors.messages, QStringList{QStringLiteral("The print server %1 is not answering")
-                                                .arg(QString::fromLocal8Bit(cupsServer()))});
-    QCOMPARE(qarn::test::differenceOf(screen, qarn::test::lookOf(m_window.get())), QString());
+    QCOMPARE(m_fixture->errors.messages,
+             QStringList{QStringLiteral("The print server %1 is not answering")
+                             .arg(QString::fromLocal8Bit(cupsServer()))});
+    QCOMPARE(qarn::test::differenceOf(screen, qarn::test::lookOf(&m_fixture->window)), QString());
 }
 
 void TestPrintServerDown::serverWithoutSocketIsNotRunning()
@@ -192,13 +187,13 @@ void TestPrintServerDown::serverWithoutSocketIsNotRunning()
     const QString socket = dir.filePath(QStringLiteral("cups.sock"));
     cupsSetServer(socket.toLocal8Bit().constData());
     auto restore = qScopeGuard([] { cupsSetServer(nullptr); });
-    const qarn::test::WindowLook screen = qarn::test::lookOf(m_window.get());
+    const qarn::test::WindowLook screen = qarn::test::lookOf(&m_fixture->window);
 
     const Timing timing = timedPrint();
     QVERIFY2(timing.seconds < kFewSeconds, qPrintable(QString::number(timing.seconds)));
-    QCOMPARE(m_errors.messages,
+    QCOMPARE(m_fixture->errors.messages,
              QStringList{QStringLiteral("The print server %1 is not running").arg(socket)});
-    QCOMPARE(qarn::test::differenceOf(screen, qarn::test::lookOf(m_window.get())), QString());
+    QCOMPARE(qarn::test::differenceOf(screen, qarn::test::lookOf(&m_fixture->window)), QString());
 }
 
 QTEST_MAIN(TestPrintServerDown)

@@ -4,9 +4,7 @@
 #include "calc/failure.h"
 #include "print/printing.h"
 #include "tests/print/windowlook.h"
-#include "tests/support/recordingreporter.h"
-#include "tests/support/recordingshell.h"
-#include "ui/form.h"
+#include "tests/support/windowfixture.h"
 
 // File, Print in the main window on a private print server that has a queue
 // but no default one.
@@ -20,25 +18,24 @@ private slots:
 
 void TestPrintWindowNoDefault::tellsSoAndRestoresTheScheme()
 {
-    qarn::RecordingReporter errors;
-    qarn::RecordingShell shell;
     const auto printer = qarn::makeSystemPrinter();
-    TQarnCalcMain window(qarn::MainWindowServices{errors, shell, *printer, {}});
+    WindowFixture fixture(*printer);
+    TQarnCalcMain& window = fixture.window;
+    const QStringList& errors = fixture.errors.messages;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     qarn::test::calculateEveryPage(window);
     const qarn::test::WindowLook screen = qarn::test::lookOf(&window);
 
     qarn::test::print(window);
-    QCOMPARE(errors.messages,
-             QStringList{QStringLiteral("There is no default printer currently selected")});
-    QCOMPARE(QString::fromStdString(qarn::withFullStop(errors.messages.first().toStdString())),
+    QCOMPARE(errors, QStringList{QStringLiteral("There is no default printer currently selected")});
+    QCOMPARE(QString::fromStdString(qarn::withFullStop(errors.first().toStdString())),
              QStringLiteral("There is no default printer currently selected."));
     QCOMPARE(qarn::test::differenceOf(screen, qarn::test::lookOf(&window)), QString());
 
     // And File, Print can be given again.
     qarn::test::print(window);
-    QCOMPARE(errors.messages.size(), 2);
+    QCOMPARE(errors.size(), 2);
     QCOMPARE(qarn::test::differenceOf(screen, qarn::test::lookOf(&window)), QString());
 }
 

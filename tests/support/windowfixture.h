@@ -12,12 +12,19 @@
 #include "ui/form.h"
 
 // The real main window on recording seams, shown and active, with helpers
-// that fill a page and press its "Calculate".
+// that fill a page and press its "Calculate". File, Print goes to the
+// recording printer, or to `pagePrinter` where one is handed in.
 struct WindowFixture {
     qarn::RecordingReporter errors;
     qarn::RecordingShell shell;
     qarn::RecordingPagePrinter printer;
-    TQarnCalcMain window{qarn::MainWindowServices{errors, shell, printer, {}}};
+    TQarnCalcMain window;
+
+    WindowFixture() : window(qarn::MainWindowServices{errors, shell, printer, {}}) {}
+    explicit WindowFixture(qarn::PagePrinter& pagePrinter)
+        : window(qarn::MainWindowServices{errors, shell, pagePrinter, {}})
+    {
+    }
 
     bool show()
     {

@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QDir>
-#include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,9 +19,6 @@ namespace qarn
 
 namespace
 {
-
-constexpr std::string_view itemName = "RememberEntries1";
-constexpr std::string_view pageControlName = "PageControl1";
 
 // A result is a number as calc/ shows it or "N/A"; well above the longest.
 constexpr qsizetype maxResultLength = 64;
@@ -56,21 +52,20 @@ RememberedState difference(const RememberedState& now, const RememberedState& be
 
 } // namespace
 
-RememberedEntries::RememberedEntries(QWidget* window, const EntriesPlace& place,
-                                     ErrorReporter& errors)
-    : QObject(window), m_file(place.path), m_errors(errors), m_window(window),
-      m_item(controlNamed<QAction>(window, itemName)),
-      m_pages(controlNamed<QTabWidget>(window, pageControlName))
+RememberedEntries::RememberedEntries(QWidget& window, QAction& item, QTabWidget& pages,
+                                     const EntriesPlace& place, ErrorReporter& errors)
+    : QObject(&window), m_file(place.path), m_errors(errors), m_window(window), m_item(item),
+      m_pages(pages)
 {
-    for (QLineEdit* edit : m_pages->findChildren<QLineEdit*>()) {
+    for (QLineEdit* edit : m_pages.findChildren<QLineEdit*>()) {
         if (!edit->objectName().isEmpty())
             m_fields.append(edit);
     }
     for (const PageInfo& info : allPages()) {
         for (const std::string_view name : info.labels)
-            m_results.append(controlNamed<QLabel>(m_pages, name));
+            m_results.append(controlNamed<QLabel>(&m_pages, name));
     }
-    m_names.pageCount = m_pages->count();
+    m_names.pageCount = m_pages.count();
     m_names.maxResultLength = maxResultLength;
     for (const QLineEdit* edit : m_fields) {
         m_names.fields.append(edit->objectName());
@@ -81,35 +76,33 @@ RememberedEntries::RememberedEntries(QWidget* window, const EntriesPlace& place,
 
     if (place.path.isEmpty() && !place.reason.isEmpty()) {
         // Nowhere to keep anything: the item says why instead.
-        m_item->setEnabled(false);
+        m_item.setEnabled(false);
         const QString why = QStringLiteral("Remember Entries is unavailable: %1").arg(place.reason);
-        m_item->setToolTip(why);
-        m_item->setStatusTip(why);
+        m_item.setToolTip(why);
+        m_item.setStatusTip(why);
         return;
     }
     if (m_file.exists()) {
-        m_item->setChecked(true);
+        m_item.setChecked(true);
         restore();
     }
     m_saved = current();
-    connect(m_item, &QAction::toggled, this, &RememberedEntries::toggled);
+    connect(&m_item, &QAction::toggled, this, &RememberedEntries::toggled);
     if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         connect(application, &QGuiApplication::commitDataRequest, this,
                 &RememberedEntries::saveAtSessionEnd);
     }
-    m_window->installEventFilter(this);
 }
 
-bool RememberedEntries::eventFilter(QObject* watched, QEvent* event)
+void RememberedEntries::windowClosing()
 {
-    if (watched == m_window && event->type() == QEvent::Close && m_item->isChecked())
+    if (m_item.isChecked())
         save(EntriesFile::Missing::LeaveAbsent, Telling::Box);
-    return QObject::eventFilter(watched, event);
 }
 
 void RememberedEntries::saveAtSessionEnd()
 {
-    if (m_item->isChecked())
+    if (m_item.isChecked())
         save(EntriesFile::Missing::LeaveAbsent, Telling::StandardErrorOnly);
 }
 
@@ -129,8 +122,8 @@ void RememberedEntries::toggled(bool checked)
 void RememberedEntries::showTruth()
 {
     // The file is the check mark, whatever became of the attempt.
-    const QSignalBlocker quiet(m_item);
-    m_item->setChecked(m_file.exists());
+    const QSignalBlocker quiet(&m_item);
+    m_item.setChecked(m_file.exists());
 }
 
 void RememberedEntries::save(EntriesFile::Missing missing, Telling telling)
@@ -166,7 +159,7 @@ RememberedState RememberedEntries::current() const
         state.fields.insert(edit->objectName(), edit->text());
     for (const QLabel* label : m_results)
         state.results.insert(label->objectName(), label->text());
-    state.page = m_pages->currentIndex();
+    state.page = m_pages.currentIndex();
     return state;
 }
 
@@ -186,9 +179,9 @@ void RememberedEntries::restore()
     }
     // The page control takes the focus along to the new page's first field.
     if (state.page)
-        m_pages->setCurrentIndex(*state.page);
+        m_pages.setCurrentIndex(*state.page);
     // As at any first showing, typing in the focused field replaces its text.
-    if (auto* edit = qobject_cast<QLineEdit*>(m_window->focusWidget()))
+    if (auto* edit = qobject_cast<QLineEdit*>(m_window.focusWidget()))
         edit->selectAll();
 }
 

@@ -26,17 +26,20 @@ class ErrorReporter;
 class RememberedEntries final : public QObject
 {
 public:
-    // Restores what `place` holds into `window` at once, if it exists, and
-    // takes over the window's "RememberEntries1" menu item. Failures to save
-    // or delete go to `errors`, once a run.
-    RememberedEntries(QWidget* window, const EntriesPlace& place, ErrorReporter& errors);
+    // Restores what `place` holds into the edit boxes and result labels of
+    // `pages` at once, if it exists, and takes over the menu item `item`.
+    // Failures to save or delete go to `errors`, once a run. A child of
+    // `window`, whose focused field it leaves selected after restoring.
+    RememberedEntries(QWidget& window, QAction& item, QTabWidget& pages, const EntriesPlace& place,
+                      ErrorReporter& errors);
+
+    // The window is closing: saves while the item is checked, telling a
+    // failure in the error box.
+    void windowClosing();
 
     // Saves as closing the window does, at the end of the desktop session or
     // on a signal to end, when no one is there to read a message.
     void saveAtSessionEnd();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     enum class Telling { Box, StandardErrorOnly };
@@ -51,9 +54,9 @@ private:
 
     EntriesFile m_file;
     ErrorReporter& m_errors;
-    QWidget* m_window;
-    QAction* m_item;
-    QTabWidget* m_pages;
+    QWidget& m_window;
+    QAction& m_item;
+    QTabWidget& m_pages;
     QList<QLineEdit*> m_fields;
     QList<QLabel*> m_results;
     RememberedNames m_names;
