@@ -187,9 +187,9 @@ private:
     QLabel* label() const { return static_cast<QLabel*>(widget()); }
 };
 
-// A checkable item of a menu. Qt's tells a reader of the checked state only
-// when checked, so an unchecked item sounds like a command; and a disabled
-// item gives no reason, though its status tip says why.
+// A checkable item of a menu: checkable, checked or not, and a disabled item
+// gives its status tip (why) as its description, which Qt's does not. Qt
+// 6.4's AT-SPI bridge still passes on only the checked state.
 class AccessibleCheckItem final : public QAccessibleInterface, public QAccessibleActionInterface
 {
 public:
