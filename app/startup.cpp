@@ -41,7 +41,7 @@ Startup::Startup(const StartupServices& services) : m_services(services)
 
     // Parented to the main window so that it is modal over it and stays above
     // it; it lives as long as the main window does.
-    m_aboutBox = new TAboutBox(m_services.shell, m_mainWindow.get());
+    m_aboutBox = new TAboutBox(m_services.shell, m_services.errors, m_mainWindow.get());
     m_mainWindow->setAboutBox(m_aboutBox);
 
     m_splash->close();

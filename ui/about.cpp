@@ -5,12 +5,13 @@
 
 #include "ui/controls.h"
 #include "ui/links.h"
+#include "ui/openlink.h"
 #include "ui/platform/shell.h"
 #include "ui/windowplacement.h"
 #include "ui_about.h"
 
-TAboutBox::TAboutBox(qarn::Shell& shell, QWidget* owner)
-    : QDialog(owner), ui(new Ui::TAboutBox), m_shell(shell)
+TAboutBox::TAboutBox(qarn::Shell& shell, qarn::ErrorReporter& errors, QWidget* owner)
+    : QDialog(owner), ui(new Ui::TAboutBox), m_shell(shell), m_errors(errors)
 {
     ui->setupUi(this);
     qarn::applyDesign(this);
@@ -59,30 +60,37 @@ void TAboutBox::keyPressEvent(QKeyEvent* event)
 
 void TAboutBox::Label1Click()
 {
-    m_shell.open(QString::fromLatin1(qarn::links::developerSite));
+    openLink(qarn::links::developerSite);
 }
 
 void TAboutBox::Label2Click()
 {
-    m_shell.open(QString::fromLatin1(qarn::links::developerSite));
+    openLink(qarn::links::developerSite);
 }
 
 void TAboutBox::Image2Click()
 {
-    m_shell.open(QString::fromLatin1(qarn::links::developerSite));
+    openLink(qarn::links::developerSite);
 }
 
 void TAboutBox::Label6Click()
 {
-    m_shell.open(QString::fromLatin1(qarn::links::makerSite));
+    openLink(qarn::links::makerSite);
 }
 
 void TAboutBox::Label5Click()
 {
-    m_shell.open(QString::fromLatin1(qarn::links::makerMail));
+    openLink(qarn::links::makerMail);
 }
 
 void TAboutBox::Label3Click()
 {
+    // As the Disclaimer command: a licence document that cannot be opened
+    // shows nothing.
     m_shell.open(QString::fromLatin1(qarn::links::licenceDocument));
+}
+
+void TAboutBox::openLink(const char* target)
+{
+    qarn::openLink(m_shell, m_errors, QString::fromLatin1(target));
 }

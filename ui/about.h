@@ -9,12 +9,14 @@ class TAboutBox;
 }
 namespace qarn
 {
+class ErrorReporter;
 class Shell;
-}
+} // namespace qarn
 
 // The About window: the product, its build and maker, the developer's credit,
 // and links to the two web sites, the maker's mail and the licence document,
-// opened through the shell. Shown modally from the main window's menu; OK or
+// opened through the shell (a web page or the mail link that cannot be opened
+// is reported in the error box). Shown modally from the main window's menu; OK or
 // Enter closes it, Esc does nothing. It is centred over its owner the first
 // time it shows and comes back where it was left afterwards.
 class TAboutBox : public QDialog
@@ -22,7 +24,7 @@ class TAboutBox : public QDialog
     Q_OBJECT
 
 public:
-    explicit TAboutBox(qarn::Shell& shell, QWidget* owner = nullptr);
+    TAboutBox(qarn::Shell& shell, qarn::ErrorReporter& errors, QWidget* owner = nullptr);
     ~TAboutBox() override;
 
 protected:
@@ -36,7 +38,9 @@ private:
     void Label6Click();
     void Label5Click();
     void Label3Click();
+    void openLink(const char* target);
 
     std::unique_ptr<Ui::TAboutBox> ui;
     qarn::Shell& m_shell;
+    qarn::ErrorReporter& m_errors;
 };

@@ -15,6 +15,7 @@
 #include "ui/controls.h"
 #include "ui/errorbox.h"
 #include "ui/links.h"
+#include "ui/openlink.h"
 #include "ui/paper/paperpicture.h"
 #include "ui/paper/printscheme.h"
 #include "ui/platform/shell.h"
@@ -286,8 +287,7 @@ void TQarnCalcMain::SelvoQarncom1Click()
 
 void TQarnCalcMain::openLink(const QString& target)
 {
-    if (const std::optional<QString> failure = m_shell.open(target))
-        m_errors.showError(*failure);
+    qarn::openLink(m_shell, m_errors, target);
 }
 
 void TQarnCalcMain::AboutClick()

@@ -12,6 +12,7 @@ Everything started here is stopped here, by process id.
 """
 import os
 import sys
+import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
@@ -45,6 +46,7 @@ CALCULATIONS = [
                 "Position Size": "100", "Initial Stop Price": "9"},
      ["Max Trailing Stop 11.75"]),
 ]
+CHECK_ITEMS = ["Stay On Top", "Remember Entries"]
 WINDOW_TITLE = "Selvo Qarn Stock Market Calculator"
 
 failures = []
@@ -139,6 +141,40 @@ def run_checks(program_env, program):
         check(all(h in description for h in heard),
               f"{name}: Calculate describes the results ({description!r})")
 
+    check_menu_items(window)
+
+
+def check_menu_items(window):
+    """Mode's two items read their checked state, checked or not; Stay On
+    Top, disabled here (no window manager keeps windows above), says why.
+    Qt 6.4's bridge does not carry the checkable state itself (nor for a
+    check box): tst_accessiblenames checks it on the interface."""
+    import pyatspi
+
+    items = {}
+    for node in descendants(window):
+        if node.getRole() == pyatspi.ROLE_MENU_ITEM and node.name in CHECK_ITEMS:
+            items[node.name] = node
+    check(sorted(items) == sorted(CHECK_ITEMS), f"Mode's items are found ({sorted(items)})")
+    for name, item in items.items():
+        check(not item.getState().contains(pyatspi.STATE_CHECKED), f"{name} starts unchecked")
+    stay = items.get("Stay On Top")
+    if stay is not None:
+        check(not stay.getState().contains(pyatspi.STATE_ENABLED), "Stay On Top is disabled")
+        check("Keep Above" in stay.description or "Always on Top" in stay.description,
+              f"disabled Stay On Top says why ({stay.description!r})")
+    remember = items.get("Remember Entries")
+    if remember is not None:
+        check(remember.description == "", "Remember Entries has no reason to give")
+        action = remember.queryAction()
+        action.doAction(0)
+        deadline = time.monotonic() + 10
+        while (time.monotonic() < deadline
+               and not remember.getState().contains(pyatspi.STATE_CHECKED)):
+            time.sleep(0.2)
+        check(remember.getState().contains(pyatspi.STATE_CHECKED),
+              "Remember Entries, pressed, reads checked")
+
 
 started = []
 
@@ -173,8 +209,10 @@ def main():
 
         os.environ.pop("AT_SPI_BUS_ADDRESS", None)
         os.environ.update(DISPLAY=display, DBUS_SESSION_BUS_ADDRESS=address)
+        # Remember Entries is checked here: its file goes to a folder of ours.
+        config = tempfile.TemporaryDirectory()
         program_env = dict(env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb",
-                           QT_ACCESSIBILITY="1")
+                           QT_ACCESSIBILITY="1", XDG_CONFIG_HOME=config.name)
         run_checks(program_env, program)
     finally:
         for process in reversed(started):

@@ -1,7 +1,10 @@
 #include <QAccessible>
+#include <QAction>
 #include <QLabel>
+#include <QMenu>
 #include <QTest>
 
+#include "tests/support/recordingreporter.h"
 #include "tests/support/windowfixture.h"
 #include "ui/about.h"
 #include "ui/clickablelabel.h"
@@ -27,6 +30,8 @@ private slots:
     void aboutLinksCanBePressed_data();
     void aboutLinksCanBePressed();
     void aboutLinksOpenFromTheKeyboard();
+    void checkItemsReadCheckable_data();
+    void checkItemsReadCheckable();
 
 private:
     std::unique_ptr<WindowFixture> m_fixture;
@@ -248,7 +253,8 @@ void TestAccessibleNames::aboutLinksCanBePressed()
     QFETCH(QString, target);
 
     qarn::RecordingShell shell;
-    TAboutBox about(shell);
+    qarn::RecordingReporter errors;
+    TAboutBox about(shell, errors);
     auto* label = about.findChild<ClickableLabel*>(link);
     QVERIFY(label);
     QAccessibleInterface* face = QAccessible::queryAccessibleInterface(label);
@@ -267,7 +273,8 @@ void TestAccessibleNames::aboutLinksCanBePressed()
 void TestAccessibleNames::aboutLinksOpenFromTheKeyboard()
 {
     qarn::RecordingShell shell;
-    TAboutBox about(shell);
+    qarn::RecordingReporter errors;
+    TAboutBox about(shell, errors);
     about.show();
     QVERIFY(QTest::qWaitForWindowActive(&about));
     const QStringList expected{qarn::links::developerSite, qarn::links::developerSite,
@@ -285,6 +292,43 @@ void TestAccessibleNames::aboutLinksOpenFromTheKeyboard()
     QCOMPARE(links, QStringList({"Label1", "Label2", "Label6", "Label5", "Label3"}));
     QCOMPARE(shell.opened, expected);
     QVERIFY(about.isVisible());
+}
+
+void TestAccessibleNames::checkItemsReadCheckable_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<bool>("enabled");
+
+    QTest::newRow("Stay On Top, offered") << "StayOnTop1" << true;
+    QTest::newRow("Stay On Top, not offered") << "StayOnTop1" << false;
+    QTest::newRow("Remember Entries") << "RememberEntries1" << true;
+}
+
+// Mode's items read as checkable whether checked or not; one disabled gives
+// its status tip, the reason, as its description.
+void TestAccessibleNames::checkItemsReadCheckable()
+{
+    QFETCH(QString, item);
+    QFETCH(bool, enabled);
+
+    auto* action = m_fixture->find<QAction>(item);
+    auto* menu = m_fixture->find<QMenu>(QStringLiteral("Mode1"));
+    const QString why = QStringLiteral("This desktop cannot keep a window above others.");
+    action->setEnabled(enabled);
+    action->setStatusTip(enabled ? QString() : why);
+    QAccessibleInterface* face =
+        QAccessible::queryAccessibleInterface(menu)->child(int(menu->actions().indexOf(action)));
+    QVERIFY(face);
+    QCOMPARE(face->object(), action);
+    QCOMPARE(face->role(), QAccessible::MenuItem);
+    QCOMPARE(face->text(QAccessible::Name), QString(action->text()).remove(u'&'));
+    QCOMPARE(face->text(QAccessible::Description), enabled ? QString() : why);
+    QCOMPARE(face->state().disabled, !enabled);
+    for (const bool checked : {false, true, false}) {
+        action->setChecked(checked);
+        QVERIFY(face->state().checkable);
+        QCOMPARE(bool(face->state().checked), checked);
+    }
 }
 
 QTEST_MAIN(TestAccessibleNames)

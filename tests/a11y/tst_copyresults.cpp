@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QAction>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -47,6 +48,19 @@ const QString before = QStringLiteral("left by another program");
 QString clipboardText()
 {
     return QApplication::clipboard()->mimeData()->text();
+}
+
+const QString copiedNotice = QStringLiteral("Results copied");
+
+// What the window's notification last told a screen reader, if it shows.
+QString announced(const QWidget& window)
+{
+    for (QLabel* label : window.findChildren<QLabel*>()) {
+        const QAccessibleInterface* face = QAccessible::queryAccessibleInterface(label);
+        if (face && face->role() == QAccessible::Notification && label->isVisible())
+            return face->text(QAccessible::Name);
+    }
+    return {};
 }
 
 // An error box that stays open until `whileOpen` has run, as the trader
@@ -337,6 +351,8 @@ void TestCopyResults::copiesThePage()
                     Qt::ControlModifier | Qt::ShiftModifier);
     const QMimeData* copied = QApplication::clipboard()->mimeData();
     QCOMPARE(copied->text(), text);
+    // Nothing on screen changes: a screen reader is told.
+    QCOMPARE(announced(m_fixture->window), copiedNotice);
     // The table as shown; the value and type attributes have tests of their own.
     static const QRegularExpression attributes(
         QStringLiteral(" (sdval|sdnum|x:num|style)=(\"[^\"]*\"|'[^']*')"));
@@ -418,9 +434,11 @@ void TestCopyResults::nothingCopiedWhileErrorBoxIsOpen()
     QTest::mouseClick(window.findChild<QPushButton*>("Button1"), Qt::LeftButton);
     QVERIFY(tried);
     QCOMPARE(clipboardText(), before);
+    QVERIFY(announced(window) != copiedNotice);
 
     copy->trigger();
     QVERIFY(clipboardText().startsWith(QStringLiteral("Trading Plan\n")));
+    QCOMPARE(announced(window), copiedNotice);
 }
 
 namespace

@@ -8,6 +8,7 @@
 
 #include <functional>
 
+#include "tests/support/recordingreporter.h"
 #include "tests/support/recordingshell.h"
 #include "ui/about.h"
 #include "ui/appicon.h"
@@ -224,23 +225,29 @@ void TestInfoWindows::aboutLinks_data()
     QTest::addColumn<QPoint>("at");
     QTest::addColumn<QString>("target");
     QTest::addColumn<Qt::CursorShape>("cursor");
+    // A web page or mail link that cannot be opened is reported; the licence
+    // document, as the Disclaimer command, shows nothing.
+    QTest::addColumn<bool>("reported");
 
     const QString developer = QString::fromLatin1(qarn::links::developerSite);
     const QPoint centre(-1, -1);
-    QTest::newRow("Software by") << "Label1" << centre << developer << Qt::PointingHandCursor;
-    QTest::newRow("developer's name") << "Label2" << centre << developer << Qt::PointingHandCursor;
-    QTest::newRow("developer's logo") << "Image2" << centre << developer << Qt::PointingHandCursor;
+    QTest::newRow("Software by") << "Label1" << centre << developer << Qt::PointingHandCursor
+                                 << true;
+    QTest::newRow("developer's name")
+        << "Label2" << centre << developer << Qt::PointingHandCursor << true;
+    QTest::newRow("developer's logo")
+        << "Image2" << centre << developer << Qt::PointingHandCursor << true;
     QTest::newRow("logo's empty margin")
-        << "Image2" << QPoint(160, 44) << developer << Qt::PointingHandCursor;
+        << "Image2" << QPoint(160, 44) << developer << Qt::PointingHandCursor << true;
     QTest::newRow("maker's web address")
         << "Label6" << centre << QString::fromLatin1(qarn::links::makerSite)
-        << Qt::PointingHandCursor;
+        << Qt::PointingHandCursor << true;
     QTest::newRow("maker's mail address")
         << "Label5" << centre << QString::fromLatin1(qarn::links::makerMail)
-        << Qt::PointingHandCursor;
+        << Qt::PointingHandCursor << true;
     QTest::newRow("License") << "Label3" << centre
-                             << QString::fromLatin1(qarn::links::licenceDocument)
-                             << Qt::ArrowCursor;
+                             << QString::fromLatin1(qarn::links::licenceDocument) << Qt::ArrowCursor
+                             << false;
 }
 
 void TestInfoWindows::aboutLinks()
@@ -249,16 +256,27 @@ void TestInfoWindows::aboutLinks()
     QFETCH(QPoint, at);
     QFETCH(QString, target);
     QFETCH(Qt::CursorShape, cursor);
+    QFETCH(bool, reported);
 
     qarn::RecordingShell shell;
-    TAboutBox about(shell);
+    qarn::RecordingReporter errors;
+    TAboutBox about(shell, errors);
     auto* widget = about.findChild<QWidget*>(control);
     QVERIFY(widget);
     QCOMPARE(widget->cursor().shape(), cursor);
 
     about.show();
-    QTest::mouseClick(widget, Qt::LeftButton, {}, at == QPoint(-1, -1) ? QPoint() : at);
+    const QPoint point = at == QPoint(-1, -1) ? QPoint() : at;
+    QTest::mouseClick(widget, Qt::LeftButton, {}, point);
     QCOMPARE(shell.opened, QStringList{target});
+    QVERIFY(errors.messages.isEmpty());
+    QVERIFY(about.isVisible());
+
+    // Nothing on the desktop can open it.
+    shell.fails = true;
+    QTest::mouseClick(widget, Qt::LeftButton, {}, point);
+    QCOMPARE(errors.messages,
+             reported ? QStringList{qarn::cannotOpenMessage(target)} : QStringList{});
     QVERIFY(about.isVisible());
 }
 
@@ -281,7 +299,8 @@ void TestInfoWindows::aboutCloses()
     QFETCH(int, expected);
 
     qarn::RecordingShell shell;
-    TAboutBox about(shell);
+    qarn::RecordingReporter errors;
+    TAboutBox about(shell, errors);
     auto* ok = about.findChild<QAbstractButton*>("OKButton");
     const int result = execAboutWith(about, [&] {
         QCOMPARE(about.focusWidget(), ok);
@@ -308,7 +327,8 @@ void TestInfoWindows::aboutPlacedOverOwnerAtFirstShowingOnly()
     QVERIFY(QTest::qWaitForWindowExposed(&owner));
 
     qarn::RecordingShell shell;
-    QPointer<TAboutBox> about = new TAboutBox(shell, &owner);
+    qarn::RecordingReporter errors;
+    QPointer<TAboutBox> about = new TAboutBox(shell, errors, &owner);
     QCOMPARE(about->size(), QSize(416, 271));
     QCOMPARE(about->windowTitle(), QStringLiteral("About"));
 

@@ -1,9 +1,12 @@
 #include "ui/a11y/accessibleroles.h"
 
 #include <QAccessibleWidget>
+#include <QAction>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
 
 namespace qarn
 {
@@ -184,8 +187,102 @@ private:
     QLabel* label() const { return static_cast<QLabel*>(widget()); }
 };
 
+// A checkable item of a menu: checkable, checked or not, and a disabled item
+// gives its status tip (why) as its description, which Qt's does not. Qt
+// 6.4's AT-SPI bridge still passes on only the checked state.
+class AccessibleCheckItem final : public QAccessibleInterface, public QAccessibleActionInterface
+{
+public:
+    AccessibleCheckItem(QMenu* menu, QAction* item) : m_menu(menu), m_item(item) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ActionInterface)
+            return static_cast<QAccessibleActionInterface*>(this);
+        return nullptr;
+    }
+
+    bool isValid() const override { return m_menu && m_item; }
+    QObject* object() const override { return m_item; }
+    QWindow* window() const override { return m_menu ? m_menu->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override
+    {
+        return QAccessible::queryAccessibleInterface(m_menu.data());
+    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessible::Role role() const override { return QAccessible::MenuItem; }
+
+    QRect rect() const override
+    {
+        if (!isValid())
+            return {};
+        const QRect local = m_menu->actionGeometry(m_item);
+        return {m_menu->mapToGlobal(local.topLeft()), local.size()};
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        if (!isValid())
+            return state;
+        state.invisible = !m_menu->isVisible() || !m_item->isVisible();
+        state.disabled = !m_item->isEnabled();
+        state.focusable = true;
+        state.focused = m_menu->activeAction() == m_item;
+        state.checkable = true;
+        state.checked = m_item->isChecked();
+        return state;
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (!isValid())
+            return {};
+        switch (t) {
+        case QAccessible::Name:
+            return QString(m_item->text()).remove(u'&');
+        case QAccessible::Description:
+            return m_item->statusTip();
+        case QAccessible::Accelerator:
+            return m_item->shortcut().toString(QKeySequence::NativeText);
+        default:
+            return {};
+        }
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+
+    // Action
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& name) override
+    {
+        if (name == pressAction() && isValid() && m_item->isEnabled())
+            m_item->trigger();
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    QPointer<QMenu> m_menu;
+    QPointer<QAction> m_item;
+};
+
+QAccessibleInterface* checkItemFor(QObject* object)
+{
+    auto* item = qobject_cast<QAction*>(object);
+    if (!item || !item->isCheckable())
+        return nullptr;
+    for (QObject* holder : item->associatedObjects())
+        if (auto* menu = qobject_cast<QMenu*>(holder))
+            return new AccessibleCheckItem(menu, item);
+    return nullptr;
+}
+
 QAccessibleInterface* interfaceFor(const QString& className, QObject* object)
 {
+    if (className == QLatin1String("QAction"))
+        return checkItemFor(object);
     if (!object || !object->isWidgetType())
         return nullptr;
     auto* widget = static_cast<QWidget*>(object);

@@ -16,9 +16,10 @@ namespace qarn
 {
 
 CopyResults::CopyResults(QWidget* window, std::function<const PageCaptions&()> shown,
-                         QString decimalPoint)
+                         QString decimalPoint, std::function<void()> copied)
     : QObject(window), m_action(new QAction(QStringLiteral("Copy Results"), this)),
-      m_shown(std::move(shown)), m_decimalPoint(std::move(decimalPoint))
+      m_shown(std::move(shown)), m_copied(std::move(copied)),
+      m_decimalPoint(std::move(decimalPoint))
 {
     m_action->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
     m_action->setShortcutContext(Qt::WindowShortcut);
@@ -58,6 +59,8 @@ void CopyResults::copy() const
     data->setText(tableText(rows, m_decimalPoint));
     data->setHtml(tableHtml(rows, m_decimalPoint));
     QApplication::clipboard()->setMimeData(data);
+    if (m_copied)
+        m_copied();
 }
 
 } // namespace qarn

@@ -24,8 +24,10 @@ class PageCaptions;
 class CopyResults final : public QObject
 {
 public:
-    // `shown` answers the page shown at the moment of copying.
-    CopyResults(QWidget* window, std::function<const PageCaptions&()> shown, QString decimalPoint);
+    // `shown` answers the page shown at the moment of copying; `copied` runs
+    // after each copy made (none while a modal window is open).
+    CopyResults(QWidget* window, std::function<const PageCaptions&()> shown, QString decimalPoint,
+                std::function<void()> copied);
 
     // Offers the item in the context menus of the page and of its edit boxes.
     void addToPage(const PageCaptions& page);
@@ -38,6 +40,7 @@ private:
 
     QAction* m_action;
     std::function<const PageCaptions&()> m_shown;
+    std::function<void()> m_copied;
     QString m_decimalPoint; // as the window reads and shows numbers
 };
 

@@ -23,7 +23,9 @@ PageAids::PageAids(QMainWindow& window, QTabWidget& pages, const QString& decima
       m_copy(new CopyResults(
           &window,
           [this]() -> const PageCaptions& { return m_pages[std::size_t(m_tabs.currentIndex())]; },
-          decimalPoint)),
+          decimalPoint,
+          // Nothing on screen changes: a screen-reader user is told.
+          [this] { m_announcement->say(QStringLiteral("Results copied")); })),
       m_announcement(new Announcement(pages.parentWidget()))
 {
     // Destroyed with this object, after the window's controls made before it.
