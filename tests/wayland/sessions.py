@@ -24,6 +24,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import processes  # noqa: E402
+from accessibletree import descendants  # noqa: E402
 from processes import read_line  # noqa: E402
 
 WINDOW_TITLE = "Selvo Qarn Stock Market Calculator"
@@ -233,18 +234,11 @@ def kwin_session(program, bus_env):
 def accessible_item(name):
     import pyatspi
 
-    def walk(node, depth=0):
-        if node is None or depth > 12:
-            return
-        yield node
-        for i in range(node.childCount):
-            yield from walk(node.getChildAtIndex(i), depth + 1)
-
     desktop = pyatspi.Registry.getDesktop(0)
     for app in (desktop.getChildAtIndex(i) for i in range(desktop.childCount)):
         if app is None:
             continue
-        for node in walk(app):
+        for node in descendants(app):
             if node.name == name and node.getRole() in (pyatspi.ROLE_CHECK_MENU_ITEM,
                                                         pyatspi.ROLE_MENU_ITEM):
                 return node
