@@ -114,6 +114,7 @@ folders=()
 for room in "${rooms[@]}"; do
     [ -d "$room" ] && folders+=("$room")
 done
+[ ${#folders[@]} -gt 0 ] || exit 0
 include='^[[:space:]]*#[[:space:]]*include[[:space:]]*([<"])([^>"]*)[>"]'
 while IFS= read -r hit; do
     file=${hit%%:*}
