@@ -80,18 +80,6 @@ private:
 namespace
 {
 
-// The controls of each page in tab order.
-const QStringList planOrder{"PlanA", "PlanB", "PlanC", "PlanD", "Button1", "Edit1"};
-const QStringList sizeOrder{"SizeA", "SizeB", "SizeC", "SizeD", "SizeE", "Button2"};
-const QStringList ptulOrder{"PTULongB", "PTULongC", "Button3", "Edit2", "Edit6"};
-const QStringList ptusOrder{"PTUShortB", "PTUShortC", "Button4", "Edit3", "Edit7"};
-const QStringList ptdlOrder{"PTDLongB", "PTDLongC", "Button5", "Edit4", "Edit8"};
-const QStringList ptdsOrder{"PTDShortB", "PTDShortC", "Button6", "Edit5", "Edit9"};
-const QStringList stoplOrder{"StopHSE", "StopEP",  "StopTP", "StopPS",
-                             "StopSL",  "Button7", "Edit10"};
-const QStringList stopsOrder{"StopSLSE", "StopSEP", "StopSTP", "StopSPS",
-                             "StopSSL",  "Button8", "Edit11"};
-
 QStringList toQStrings(std::span<const std::string_view> names)
 {
     QStringList list;
@@ -114,6 +102,14 @@ QStringList labelNames(Page page)
 QString buttonOf(Page page)
 {
     return QStringLiteral("Button%1").arg(int(page) + 1);
+}
+
+// The controls of a page in tab order: the fields in the order they are read,
+// "Calculate", then the edit boxes no calculation reads.
+QStringList tabOrder(Page page)
+{
+    return fieldNames(page) + QStringList{buttonOf(page)} +
+           toQStrings(qarn::pageInfo(page).otherFields);
 }
 
 // What a click on `texts` should leave on the page whose labels read
@@ -248,14 +244,8 @@ void TestMainWindow::enterWalksThePage_data()
     QTest::addColumn<Page>("page");
     QTest::addColumn<QStringList>("order");
 
-    QTest::newRow("Plan") << Page::Plan << planOrder;
-    QTest::newRow("Size") << Page::Size << sizeOrder;
-    QTest::newRow("PTU-L") << Page::PtuLong << ptulOrder;
-    QTest::newRow("PTU-S") << Page::PtuShort << ptusOrder;
-    QTest::newRow("PTD-L") << Page::PtdLong << ptdlOrder;
-    QTest::newRow("PTD-S") << Page::PtdShort << ptdsOrder;
-    QTest::newRow("Stop-L") << Page::StopLong << stoplOrder;
-    QTest::newRow("Stop-S") << Page::StopShort << stopsOrder;
+    for (const qarn::PageInfo& info : qarn::allPages())
+        QTest::newRow(info.tabCaption.data()) << info.page << tabOrder(info.page);
 }
 
 void TestMainWindow::enterWalksThePage()
