@@ -59,7 +59,8 @@ while read -r room system others; do
     [ -n "$room" ] || continue
     rooms+=("$room")
     system_rule[$room]=$system
-    allowed[$room]=" $room ${others//-/} "
+    [ "$others" = - ] && others=""
+    allowed[$room]=" $room $others "
 done <<<"$room_table"
 declare -A is_std=()
 for header in $std_headers; do
