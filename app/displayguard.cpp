@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/programoptions.h"
+#include "calc/programnames.h"
 
 namespace qarn
 {
@@ -53,7 +54,8 @@ void DisplayGuard::fail()
 {
     const std::string message =
         noWindowSystemMessage(m_session, m_platform, waylandPluginInstalled());
-    std::fprintf(stderr, "qarncalc: %s\n", message.c_str());
+    std::fprintf(stderr, "%.*s: %s\n", int(windowProgramName.size()), windowProgramName.data(),
+                 message.c_str());
     std::fflush(stderr);
     // Qt's lines of an X display that is not there say no more than ours.
     if (m_platform.contains("wayland")) {

@@ -3,6 +3,7 @@
 #include <ostream>
 #include <string_view>
 
+#include "calc/programnames.h"
 #include "res/version.h"
 
 namespace qarn
@@ -11,10 +12,9 @@ namespace qarn
 namespace
 {
 
-constexpr std::string_view program = "qarncalc";
-
+// Follows "Usage: PROGRAM".
 constexpr std::string_view help =
-    "Usage: qarncalc [OPTION]...\n"
+    " [OPTION]...\n"
     "Opens the Selvo Qarn Stock Market Calculator window.\n"
     "\n"
     "  -h, --help     show this help and exit\n"
@@ -25,7 +25,7 @@ constexpr std::string_view help =
     "\n"
     "Exit status: 0 when the window is closed, 1 when no display can be\n"
     "opened, 2 for an unknown option or argument.\n"
-    "The calculators without a window: qarncalc-cli --help.\n";
+    "The calculators without a window: ";
 
 } // namespace
 
@@ -34,11 +34,12 @@ std::optional<int> answerInfoOptions(int argc, const char* const* argv, std::ost
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--help" || arg == "-h") {
-            out << help << std::flush;
+            out << "Usage: " << windowProgramName << help << cliProgramName << " --help.\n"
+                << std::flush;
             return 0;
         }
         if (arg == "--version") {
-            out << program << ' ' << programVersion << '\n' << std::flush;
+            out << windowProgramName << ' ' << programVersion << '\n' << std::flush;
             return 0;
         }
     }
@@ -51,8 +52,8 @@ std::optional<int> rejectLeftovers(int argc, const char* const* argv, std::ostre
         return std::nullopt;
     const std::string_view arg = argv[1];
     const bool option = arg.size() > 1 && arg.front() == '-';
-    err << program << ": " << (option ? "unknown option" : "unexpected argument") << " '" << arg
-        << "' (see qarncalc --help)\n"
+    err << windowProgramName << ": " << (option ? "unknown option" : "unexpected argument") << " '"
+        << arg << "' (see " << windowProgramName << " --help)\n"
         << std::flush;
     return exitUsage;
 }

@@ -248,6 +248,41 @@ void appendNumber(std::string& out, double value, int decimals, std::string_view
     appendZeros(out, decimals - fractionDigits);
 }
 
+std::optional<ShownNumberShape> shownNumberShape(std::string_view text,
+                                                 std::string_view decimalSeparator)
+{
+    const size_t n = text.size();
+    size_t i = 0;
+    const auto digitRun = [&] {
+        const size_t start = i;
+        while (i < n && isDigit(text[i]))
+            ++i;
+        return i - start;
+    };
+    if (i < n && text[i] == '-')
+        ++i;
+    if (digitRun() == 0)
+        return std::nullopt;
+    ShownNumberShape shape;
+    if (!decimalSeparator.empty() && text.substr(i).starts_with(decimalSeparator)) {
+        i += decimalSeparator.size();
+        shape.decimals = int(digitRun());
+        if (shape.decimals == 0)
+            return std::nullopt;
+    }
+    if (i < n && text[i] == 'E') {
+        ++i;
+        if (i < n && text[i] == '-')
+            ++i;
+        if (digitRun() == 0)
+            return std::nullopt;
+        shape.exponent = true;
+    }
+    if (i != n)
+        return std::nullopt;
+    return shape;
+}
+
 std::string environmentDecimalSeparator()
 {
     std::setlocale(LC_NUMERIC, "");

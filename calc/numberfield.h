@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,27 @@ namespace qarn
 // Appends the fixed-format text (precision 8) of `value` with `decimals`
 // digits after the separator, or the general format above 8 integer digits.
 void appendNumber(std::string& out, double value, int decimals, std::string_view decimalSeparator);
+
+// What a price-target cell shows in place of a target it cannot give.
+inline constexpr std::string_view notAvailable = "N/A";
+
+// The shape of a number as appendNumber shows it with `decimalSeparator`:
+//   [-] digits [sep digits] [E [-] digits]
+// and how many decimals it has and whether it has an exponent, which is what
+// a spreadsheet's format for it needs. Nothing else has that shape: no
+// blanks, no '+', no other separator.
+struct ShownNumberShape {
+    int decimals = 0;
+    bool exponent = false;
+};
+[[nodiscard]] std::optional<ShownNumberShape> shownNumberShape(std::string_view text,
+                                                               std::string_view decimalSeparator);
+
+// Whether a result label could show `text`: a shown number or notAvailable.
+[[nodiscard]] inline bool isShownResult(std::string_view text, std::string_view decimalSeparator)
+{
+    return text == notAvailable || shownNumberShape(text, decimalSeparator).has_value();
+}
 
 [[nodiscard]] inline std::string showNumber(double value, int decimals,
                                             std::string_view decimalSeparator)

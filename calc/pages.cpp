@@ -51,7 +51,6 @@ constexpr std::string_view stopLabelCaptions[] = {"Max Trailing Stop"};
 
 constexpr GridCaptions targetGridCaptions = {
     "Approach", {"Conservative", "Neutral", "Aggressive"}, {"Bull", "Sideways", "Bear"}, "Market"};
-constexpr std::size_t gridColumns = targetGridCaptions.markets.size();
 
 // clang-format off
 constexpr std::string_view tickerCaption[] = {"Ticker"};
@@ -64,7 +63,7 @@ constexpr std::string_view ptdShortOther[] = {"Edit5", "Edit9"};
 constexpr std::string_view stopLongOther[] = {"Edit10"};
 constexpr std::string_view stopShortOther[] = {"Edit11"};
 
-const PageInfo pages[pageCount] = {
+constexpr PageInfo pages[pageCount] = {
     {Page::Plan,      "plan",   "Plan",   "Trading Plan",
      planFields,      planLabels,      planCaptions,      planLabelCaptions, nullptr,
      planOther,       tickerCaption},
@@ -92,9 +91,31 @@ const PageInfo pages[pageCount] = {
 };
 // clang-format on
 
+// A page added or changed in the table above must still fit together: this
+// fails the build instead of a test later.
+constexpr bool fitsTogether(const PageInfo& info, int index)
+{
+    const bool labelsNamed =
+        info.grid ? info.labels.size() == gridRows * gridColumns && info.labelCaptions.empty()
+                  : info.labelCaptions.size() == info.labels.size();
+    return int(info.page) == index && info.fields.size() == info.fieldCaptions.size() &&
+           info.fields.size() <= std::size_t(maxFields) &&
+           info.labels.size() <= std::size_t(maxLabels) && labelsNamed &&
+           info.otherFields.size() == info.otherCaptions.size();
+}
+static_assert(
+    [] {
+        for (int index = 0; index < pageCount; ++index) {
+            if (!fitsTogether(pages[index], index))
+                return false;
+        }
+        return true;
+    }(),
+    "the pages stand in Page order, each with a caption for every field and label and with "
+    "no more fields or labels than maxFields and maxLabels");
+
 constexpr int twoDecimals = 2; // prices, ratios and money amounts
 constexpr int noDecimals = 0;  // share counts
-constexpr std::string_view notAvailable = "N/A";
 
 char lowerAscii(char c)
 {
@@ -173,7 +194,7 @@ void computePage(Page page, const double* v, Shower& show)
     case Page::PtdShort: {
         const double high = v[0], low = v[1];
         const TargetGrid grid = targetGrid(page);
-        for (int cell = 1; cell <= 9; ++cell) {
+        for (int cell = 1; cell <= int(gridRows * gridColumns); ++cell) {
             const HeldValue target = priceTarget(grid, cell, high, low);
             if (target.ok() && showsNotAvailable(grid, cell, target.value))
                 show.text(notAvailable);
@@ -225,11 +246,17 @@ void appendLabelCaption(std::string& out, Page page, std::size_t position)
         out += info.labelCaptions[position];
         return;
     }
-    out += info.grid->approaches[position / gridColumns];
+    const GridPlace place = gridPlace(position);
+    out += info.grid->approaches[place.row];
+    out += ", ";
+    appendGridColumnHeading(out, *info.grid, place.column);
+}
+
+void appendGridColumnHeading(std::string& out, const GridCaptions& grid, std::size_t column)
+{
+    out += grid.markets[column];
     out += ' ';
-    out += info.grid->markets[position % gridColumns];
-    out += ' ';
-    out += info.grid->marketLine;
+    out += grid.marketLine;
 }
 
 void evaluatePage(Page page, std::span<const std::string_view> texts,

@@ -19,16 +19,39 @@ inline constexpr int pageCount = 8;
 inline constexpr int maxFields = 5;
 inline constexpr int maxLabels = 9;
 
-// The headings of a price-target page's grid, as the page shows them. The
-// price-target pages name no single cell: their nine labels form a 3 x 3
-// grid, rows by trading approach and columns by market, and a cell is named
-// by its row and its column ("Conservative Bull Market").
-struct GridCaptions {
-    std::string_view approachHeading;           // over the row captions
-    std::array<std::string_view, 3> approaches; // row captions, top to bottom
-    std::array<std::string_view, 3> markets;    // first heading lines, left to right
-    std::string_view marketLine;                // the second heading line of every column
+// A price-target page's nine labels fill its grid row by row: rows by
+// trading approach, columns by market.
+inline constexpr std::size_t gridRows = 3;
+inline constexpr std::size_t gridColumns = 3;
+
+struct GridPlace {
+    std::size_t row;
+    std::size_t column;
 };
+// Where the label at `position` in PageInfo::labels stands in the grid.
+[[nodiscard]] constexpr GridPlace gridPlace(std::size_t position)
+{
+    return {position / gridColumns, position % gridColumns};
+}
+// The position in PageInfo::labels of the label at `row` and `column`.
+[[nodiscard]] constexpr std::size_t gridPosition(std::size_t row, std::size_t column)
+{
+    return row * gridColumns + column;
+}
+
+// The headings of a price-target page's grid, as the page shows them. The
+// price-target pages name no single cell: a cell is named by its row and its
+// column's heading ("Conservative, Bull Market").
+struct GridCaptions {
+    std::string_view approachHeading;                  // over the row captions
+    std::array<std::string_view, gridRows> approaches; // row captions, top to bottom
+    std::array<std::string_view, gridColumns> markets; // first heading lines, left to right
+    std::string_view marketLine;                       // the second heading line of every column
+};
+
+// Appends a grid column's heading as one line: its market and the market
+// line, joined by a blank ("Bull Market").
+void appendGridColumnHeading(std::string& out, const GridCaptions& grid, std::size_t column);
 
 // Everything known about a page, in one row: its short name on the command
 // line, its tab and title, its field and result-label component names in
@@ -56,8 +79,9 @@ struct PageInfo {
 [[nodiscard]] std::optional<Page> pageByName(std::string_view name);
 
 // Appends the caption of the result label at `position` in PageInfo::labels:
-// the caption beside it, or a grid cell's approach, market and market line
-// joined by blanks. No caption holds '=', a tab or a newline.
+// the caption beside it, or a grid cell's row caption and column heading
+// joined by a comma ("Conservative, Bull Market"), as the window names the
+// cell to a screen reader. No caption holds '=', a tab or a newline.
 void appendLabelCaption(std::string& out, Page page, std::size_t position);
 
 // One result label set by a click: its text. A click sets labels in showing

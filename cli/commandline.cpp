@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "calc/programnames.h"
 #include "res/version.h"
 
 namespace qarn::cli
@@ -133,19 +134,17 @@ void appendGrid(std::string& out, std::span<const std::string_view> cells, const
     out += "    shows";
     padTo(out, helpNameColumn);
     out += grid.approachHeading;
-    for (std::size_t column = 0; column < grid.markets.size(); ++column) {
+    for (std::size_t column = 0; column < gridColumns; ++column) {
         padTo(out, helpGridColumn + column * helpGridCellWidth);
-        out += grid.markets[column];
-        out += ' ';
-        out += grid.marketLine;
+        appendGridColumnHeading(out, grid, column);
     }
     out += '\n';
-    for (std::size_t row = 0; row < grid.approaches.size(); ++row) {
+    for (std::size_t row = 0; row < gridRows; ++row) {
         padTo(out, helpNameColumn);
         out += grid.approaches[row];
-        for (std::size_t column = 0; column < grid.markets.size(); ++column) {
+        for (std::size_t column = 0; column < gridColumns; ++column) {
             padTo(out, helpGridColumn + column * helpGridCellWidth);
-            out += cells[row * grid.markets.size() + column];
+            out += cells[gridPosition(row, column)];
         }
         out += '\n';
     }
@@ -234,10 +233,16 @@ Request checkRequest(std::string_view pageName, std::size_t textCount)
 
 std::string usageText()
 {
-    std::string text = "usage: qarncalc-cli [--captions] PAGE TEXT...\n"
-                       "       qarncalc-cli [--captions] --batch < LINES\n"
-                       "       qarncalc-cli --help | --version\n"
-                       "pages: ";
+    std::string text;
+    for (const std::string_view form :
+         {"[--captions] PAGE TEXT...", "[--captions] --batch < LINES", "--help | --version"}) {
+        text += text.empty() ? "usage: " : "       ";
+        text += cliProgramName;
+        text += ' ';
+        text += form;
+        text += '\n';
+    }
+    text += "pages: ";
     appendPageNames(text);
     text += '\n';
     return text;
@@ -273,9 +278,9 @@ show, each beside its caption on screen:
     text += R"(
 With --captions each result is named by its caption instead: CAPTION=TEXT,
 as in "Reward/Risk Ratio=2.00". A price-target cell's caption is its row's
-approach followed by its column's market: PTUL2 is "Conservative Sideways
-Market". Captions hold no "=", tab or newline; the default names are for
-scripts and do not change.
+approach and its column's market, as a screen reader hears the cell: PTUL2 is
+"Conservative, Sideways Market". Captions hold no "=", tab or newline; the
+default names are for scripts and do not change.
 
 Batch mode reads standard input line by line, each line PAGE<TAB>TEXT<TAB>...,
 and writes exactly one line for each: the LABEL=TEXT items joined by tabs and,
@@ -312,7 +317,11 @@ Example:
 
 std::string versionText()
 {
-    return std::string("qarncalc-cli ") + programVersion + "\n";
+    std::string text(cliProgramName);
+    text += ' ';
+    text += programVersion;
+    text += '\n';
+    return text;
 }
 
 void appendEscaped(std::string& out, std::string_view text)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "calc/calc.h"
+#include "calc/programnames.h"
 #include "cli/batchrunner.h"
 #include "cli/commandline.h"
 
@@ -38,14 +39,18 @@ int writeOut(std::string_view text)
 
 int cannotWrite(int reason)
 {
-    writeError(std::string("qarncalc-cli: cannot write standard output: ") + std::strerror(reason) +
-               '\n');
+    std::string text(qarn::cliProgramName);
+    text += ": cannot write standard output: ";
+    text += std::strerror(reason);
+    text += '\n';
+    writeError(text);
     return exitWith(ExitStatus::CannotWrite);
 }
 
 int usageError(std::string_view problem)
 {
-    std::string text = "qarncalc-cli: ";
+    std::string text(qarn::cliProgramName);
+    text += ": ";
     text += problem;
     text += '\n';
     text += qarn::cli::usageText();
@@ -102,7 +107,7 @@ int runBatch(qarn::cli::LabelNames names, const std::string& separator)
     if (!written)
         return cannotWrite(writeReason);
     if (readFailed) {
-        writeError("qarncalc-cli: cannot read standard input\n");
+        writeError(std::string(qarn::cliProgramName) + ": cannot read standard input\n");
         return exitWith(ExitStatus::Failed);
     }
     return exitWith(ExitStatus::Done);

@@ -1,30 +1,136 @@
 #!/usr/bin/env bash
-# Fails when a source includes across the layers the wrong way:
-#   calc/          standard C++ only: no Qt, nothing of another folder
-#   ui/platform/   the OS-facing layer: no window code (ui/ outside ui/platform)
-#   print/         the print loader and module: no window code either
-# Each offending line is printed as FILE:LINE: #include ...
+# Fails when a source includes a header its room may not use. Every
+# `#include` of every source in a room is read and held against the room's
+# line in the table below: the headers of the system it may take, and the
+# rooms (or single headers) of the project it may include.
+#
+#   scripts/check-layers.sh [TREE]     TREE defaults to this checkout
+#
+# Each offending line is printed as FILE:LINE: #include ... and why; the
+# status is 1 when there is one, else 0.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+tree=${1:-"$(dirname "$0")/.."}
+cd "$tree"
 
-status=0
-# check FOLDER PATTERN WHY: every #include in FOLDER matching PATTERN is wrong.
-check() {
-    local folder=$1 pattern=$2 why=$3 found
-    [ -d "$folder" ] || return 0
-    found=$(grep -rnE --include='*.cpp' --include='*.h' --include='*.h.in' \
-        "^[[:space:]]*#[[:space:]]*include[[:space:]]*$pattern" "$folder" || true)
-    if [ -n "$found" ]; then
-        echo "$found"
-        echo "^ $why" >&2
-        status=1
-    fi
+# The rooms, one a line: ROOM  SYSTEM  MAY-INCLUDE...
+#   ROOM         a folder; a file belongs to the longest room its path starts with
+#   SYSTEM       std (the standard C++ library only), std+mpfr (and mpfr.h, the
+#                extended backend), or any
+#   MAY-INCLUDE  rooms whose headers it may include (its own is always
+#                allowed), or single headers (a path ending in .h)
+# Arrows point down: windows -> a11y, remember, paper -> platform -> calc;
+# print and cli -> calc; app -> everything it wires. The single headers are
+# window code still loose in ui/ that a room uses until it has a room of its
+# own (controls, clickable label, error box), and print's one seam, the
+# PagePrinter the windows print through.
+readonly room_table='
+calc         std+mpfr  -
+cli          std       calc res
+print        any       calc
+ui/platform  any       calc
+ui/a11y      any       ui/platform calc ui/controls.h ui/clickablelabel.h
+ui/remember  any       ui/platform calc ui/controls.h ui/errorbox.h
+ui/paper     any       ui/platform calc print/printing.h
+ui           any       ui/a11y ui/remember ui/paper ui/platform calc print/printing.h
+app          any       ui ui/a11y ui/remember ui/paper ui/platform calc print res
+'
+# The project's top folders: a quoted include starting with one of them is
+# the project's; any other is the system's.
+readonly project_folders='app bench calc cli fuzz print res tests ui'
+
+readonly std_headers='
+algorithm any array atomic barrier bit bitset charconv chrono compare complex
+concepts condition_variable coroutine deque exception execution expected
+filesystem format forward_list fstream functional future initializer_list
+iomanip ios iosfwd iostream istream iterator latch limits list locale map
+memory memory_resource mutex new numbers numeric optional ostream queue random
+ranges ratio regex scoped_allocator semaphore set shared_mutex source_location
+span sstream stack stdexcept stop_token streambuf string string_view
+syncstream system_error thread tuple type_traits typeindex typeinfo
+unordered_map unordered_set utility valarray variant vector version
+cassert cctype cerrno cfenv cfloat cinttypes climits clocale cmath csetjmp
+csignal cstdarg cstddef cstdint cstdio cstdlib cstring ctime cuchar cwchar
+cwctype
+'
+
+declare -A system_rule=() allowed=()
+rooms=()
+while read -r room system others; do
+    [ -n "$room" ] || continue
+    rooms+=("$room")
+    system_rule[$room]=$system
+    [ "$others" = - ] && others=""
+    allowed[$room]=" $room $others "
+done <<<"$room_table"
+declare -A is_std=()
+for header in $std_headers; do
+    is_std[$header]=1
+done
+
+# Sets `found` to the room of a path: the longest room it lies in, or nothing.
+room_of() {
+    local path=$1 room
+    found=""
+    for room in "${rooms[@]}"; do
+        if [[ $path == "$room"/* && ${#room} -gt ${#found} ]]; then
+            found=$room
+        fi
+    done
 }
 
-check calc '(<Q|<q|"(ui|app|cli|print|bench|tests|fuzz)/)' \
-    "calc/ is standard C++: no Qt and nothing of the layers above it"
-check ui/platform '"(ui/[^p]|ui/p[^l]|app/|cli/|print/|tests/)' \
-    "the platform layer never includes window code or the layers above it"
-check print '"(ui/[^p]|ui/p[^l]|app/|cli/|tests/)' \
-    "the print loader and module never include window code"
+# Sets `why` to the reason ROOM may not include HEADER (quoted or not), or
+# to nothing when it may.
+refusal() {
+    local room=$1 header=$2 quoted=$3 top=${2%%/*}
+    why=""
+    if [ "$quoted" = '"' ] && [[ $header == */* && " $project_folders " == *" $top "* ]]; then
+        room_of "$header"
+        local target=${found:-$top}
+        if [[ ${allowed[$room]} == *" $target "* || ${allowed[$room]} == *" $header "* ]]; then
+            return 0
+        fi
+        why="$room/ may not include $target/"
+        return 0
+    fi
+    # A quoted name without a folder is the room's own (a generated form header).
+    if [ "$quoted" = '"' ] && [[ $header != */* ]]; then
+        return 0
+    fi
+    case ${system_rule[$room]} in
+    any) ;;
+    std | std+mpfr)
+        if [ -n "${is_std[$header]:-}" ]; then
+            return 0
+        fi
+        if [ "${system_rule[$room]}" = std+mpfr ] && [ "$header" = mpfr.h ]; then
+            return 0
+        fi
+        why="$room/ takes the standard C++ library only"
+        ;;
+    esac
+}
+
+status=0
+folders=()
+for room in "${rooms[@]}"; do
+    [ -d "$room" ] && folders+=("$room")
+done
+[ ${#folders[@]} -gt 0 ] || exit 0
+include='^[[:space:]]*#[[:space:]]*include[[:space:]]*([<"])([^>"]*)[>"]'
+while IFS= read -r hit; do
+    file=${hit%%:*}
+    rest=${hit#*:}
+    line=${rest%%:*}
+    text=${rest#*:}
+    [[ $text =~ $include ]] || continue
+    quote=${BASH_REMATCH[1]}
+    header=${BASH_REMATCH[2]}
+    room_of "$file"
+    refusal "$found" "$header" "$quote"
+    if [ -n "$why" ]; then
+        echo "$file:$line: ${text#"${text%%[![:space:]]*}"}: $why"
+        status=1
+    fi
+done < <(grep -rnE --include='*.cpp' --include='*.h' --include='*.h.in' \
+    '^[[:space:]]*#[[:space:]]*include' "${folders[@]}" | sort -u)
 exit "$status"

@@ -28,6 +28,8 @@ private slots:
     void showNumber_data();
     void showNumber();
     void showNumberLocaleSeparator();
+    void shownNumberShape_data();
+    void shownNumberShape();
 };
 
 // Hand-aligned table: one row a case, columns lined up.
@@ -327,6 +329,11 @@ void TestNumberField::showNumber()
     QFETCH(QString, text);
 
     QCOMPARE(QString::fromStdString(qarn::showNumber(value, decimals, ".")), text);
+    // Every text shown has the shape of a shown number, with the decimals it shows.
+    const auto shape = qarn::shownNumberShape(text.toStdString(), ".");
+    QVERIFY(shape);
+    QCOMPARE(shape->decimals, int(text.section(u'.', 1).section(u'E', 0, 0).size()));
+    QCOMPARE(shape->exponent, text.contains(u'E'));
 }
 
 void TestNumberField::showNumberLocaleSeparator()
@@ -336,6 +343,57 @@ void TestNumberField::showNumberLocaleSeparator()
     std::string out = "P1=";
     qarn::appendNumber(out, 2.0, 2, ".");
     QCOMPARE(out, std::string("P1=2.00"));
+}
+
+// Hand-aligned table: one row a case, columns lined up.
+// clang-format off
+void TestNumberField::shownNumberShape_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("separator");
+    QTest::addColumn<int>("decimals"); // -1: not the shape of a shown number
+    QTest::addColumn<bool>("exponent");
+
+    QTest::newRow("share count")         << "500"          << "."  << 0  << false;
+    QTest::newRow("two decimals")        << "-12.35"       << "."  << 2  << false;
+    QTest::newRow("general")             << "1.2345679E8"  << "."  << 7  << true;
+    QTest::newRow("general, no decimals")<< "-1E-8"        << "."  << 0  << true;
+    QTest::newRow("comma")               << "1,50"         << ","  << 2  << false;
+    QTest::newRow("two-byte separator")  << "1\u066b50"    << "\u066b" << 2 << false;
+
+    QTest::newRow("empty")               << ""             << "."  << -1 << false;
+    QTest::newRow("N/A")                 << "N/A"          << "."  << -1 << false;
+    QTest::newRow("minus alone")         << "-"            << "."  << -1 << false;
+    QTest::newRow("plus")                << "+1.00"        << "."  << -1 << false;
+    QTest::newRow("blank around")        << " 1.00"        << "."  << -1 << false;
+    QTest::newRow("no integer digit")    << ".50"          << "."  << -1 << false;
+    QTest::newRow("no decimal digit")    << "1."           << "."  << -1 << false;
+    QTest::newRow("other separator")     << "1.50"         << ","  << -1 << false;
+    QTest::newRow("small e")             << "1e8"          << "."  << -1 << false;
+    QTest::newRow("exponent plus")       << "1E+8"         << "."  << -1 << false;
+    QTest::newRow("exponent empty")      << "1E"           << "."  << -1 << false;
+    QTest::newRow("markup")              << "<img src=x>"  << "."  << -1 << false;
+    QTest::newRow("text after")          << "1.00 x"       << "."  << -1 << false;
+}
+// clang-format on
+
+void TestNumberField::shownNumberShape()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, separator);
+    QFETCH(int, decimals);
+    QFETCH(bool, exponent);
+
+    const std::string utf8 = text.toStdString();
+    const auto shape = qarn::shownNumberShape(utf8, separator.toStdString());
+    QCOMPARE(shape.has_value(), decimals >= 0);
+    if (shape) {
+        QCOMPARE(shape->decimals, decimals);
+        QCOMPARE(shape->exponent, exponent);
+    }
+    // A result label shows a number of that shape, or N/A, and nothing else.
+    QCOMPARE(qarn::isShownResult(utf8, separator.toStdString()),
+             decimals >= 0 || text == QLatin1String("N/A"));
 }
 
 QTEST_GUILESS_MAIN(TestNumberField)

@@ -300,8 +300,8 @@ void TestCli::help_data()
         "    shows   LblStopSTS  Max Trailing Stop\n");
     QTest::newRow("how a cell is named") << QByteArray(
         "A price-target cell's caption is its row's\n"
-        "approach followed by its column's market: PTUL2 is \"Conservative Sideways\n"
-        "Market\".");
+        "approach and its column's market, as a screen reader hears the cell: PTUL2 is\n"
+        "\"Conservative, Sideways Market\".");
     QTest::newRow("escaped control bytes") << QByteArray(
         "has each control byte (below 0x20,\n"
         "and 0x7f) written as \\xHH, as in '\\x1b[2J'");
@@ -348,9 +348,9 @@ void TestCli::captionsReplaceNamesOnly_data()
     QTest::addColumn<QByteArrayList>("captions"); // of the labels shown, in order
 
     const QByteArrayList grid = {
-        "Conservative Bull Market", "Conservative Sideways Market", "Conservative Bear Market",
-        "Neutral Bull Market",      "Neutral Sideways Market",      "Neutral Bear Market",
-        "Aggressive Bull Market",   "Aggressive Sideways Market",   "Aggressive Bear Market"};
+        "Conservative, Bull Market", "Conservative, Sideways Market", "Conservative, Bear Market",
+        "Neutral, Bull Market",      "Neutral, Sideways Market",      "Neutral, Bear Market",
+        "Aggressive, Bull Market",   "Aggressive, Sideways Market",   "Aggressive, Bear Market"};
 
     QTest::newRow("plan")           << QStringList{"plan", "10", "12", "9", "100"}        << QByteArrayList{"Reward/Risk Ratio", "Potential Profit", "Potential Loss"};
     QTest::newRow("size")           << QStringList{"size", "100", "50", "48", "500", "2"} << QByteArrayList{"25% Of Equity", "1% Loss Rule", "Liquidity Rule", "Volitility Rule"};

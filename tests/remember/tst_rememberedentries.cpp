@@ -126,9 +126,9 @@ void writeFile(const QString& path, const QByteArray& content)
     QCOMPARE(file.write(content), content.size());
 }
 
-// QSettings keeps what it has read or failed to write for the rest of the
-// process; a real next start is a new process. Reaching the configuration
-// folder by a new name makes it read the disk afresh.
+// A real next start is a new process that knows the folder only by its
+// path: each start here reaches the configuration folder by a new name, so
+// nothing found under an earlier name can be carried over.
 void startAsNewProcess()
 {
     static int starts = 0;
@@ -506,7 +506,7 @@ void TestRememberedEntries::fullDiskKeepsThePreviousFile()
     QVERIFY(!before.isEmpty());
 
     // The disk fills up during the next save: no file may grow past 1000
-    // bytes, room for QSettings' lock file but not for the entries.
+    // bytes, fewer than the entries take.
     rlimit original{};
     QCOMPARE(getrlimit(RLIMIT_FSIZE, &original), 0);
     const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);

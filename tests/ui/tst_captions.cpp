@@ -94,7 +94,7 @@ QString cellCaption(const QWidget* cell)
     const auto above = labelsAbove(cell);
     if (above.size() < 2)
         return QString();
-    return rowCaption(cell) + ' ' + textOf(above[1]) + ' ' + textOf(above[0]);
+    return rowCaption(cell) + ", " + textOf(above[1]) + ' ' + textOf(above[0]);
 }
 
 QString fromView(std::string_view text)

@@ -19,10 +19,7 @@
 
 #include "calc/numberfield.h"
 #include "calc/pages.h"
-#include "tests/support/recordingpageprinter.h"
-#include "tests/support/recordingreporter.h"
-#include "tests/support/recordingshell.h"
-#include "ui/form.h"
+#include "tests/support/windowfixture.h"
 
 using qarn::Page;
 
@@ -65,13 +62,8 @@ private slots:
     void exitClosesTheWindow();
 
 private:
-    template <typename T> T* find(const QString& name) const
-    {
-        T* child = m_window->findChild<T*>(name);
-        if (!child)
-            qFatal("no control %s", qPrintable(name));
-        return child;
-    }
+    template <typename T> T* find(const QString& name) const { return m_fixture->find<T>(name); }
+    TQarnCalcMain& window() const { return m_fixture->window; }
     QWidget* focused() const { return QApplication::focusWidget(); }
     QString focusedName() const { return focused() ? focused()->objectName() : QString(); }
     void showPage(Page page) const;
@@ -82,26 +74,11 @@ private:
     QStringList labelTexts(Page page) const;
     QStringList labelTexts(const QStringList& labels) const;
 
-    std::unique_ptr<qarn::RecordingReporter> m_errors;
-    std::unique_ptr<qarn::RecordingShell> m_shell;
-    qarn::RecordingPagePrinter m_printer;
-    std::unique_ptr<TQarnCalcMain> m_window;
+    std::unique_ptr<WindowFixture> m_fixture;
 };
 
 namespace
 {
-
-// The controls of each page in tab order.
-const QStringList planOrder{"PlanA", "PlanB", "PlanC", "PlanD", "Button1", "Edit1"};
-const QStringList sizeOrder{"SizeA", "SizeB", "SizeC", "SizeD", "SizeE", "Button2"};
-const QStringList ptulOrder{"PTULongB", "PTULongC", "Button3", "Edit2", "Edit6"};
-const QStringList ptusOrder{"PTUShortB", "PTUShortC", "Button4", "Edit3", "Edit7"};
-const QStringList ptdlOrder{"PTDLongB", "PTDLongC", "Button5", "Edit4", "Edit8"};
-const QStringList ptdsOrder{"PTDShortB", "PTDShortC", "Button6", "Edit5", "Edit9"};
-const QStringList stoplOrder{"StopHSE", "StopEP",  "StopTP", "StopPS",
-                             "StopSL",  "Button7", "Edit10"};
-const QStringList stopsOrder{"StopSLSE", "StopSEP", "StopSTP", "StopSPS",
-                             "StopSSL",  "Button8", "Edit11"};
 
 QStringList toQStrings(std::span<const std::string_view> names)
 {
@@ -125,6 +102,14 @@ QStringList labelNames(Page page)
 QString buttonOf(Page page)
 {
     return QStringLiteral("Button%1").arg(int(page) + 1);
+}
+
+// The controls of a page in tab order: the fields in the order they are read,
+// "Calculate", then the edit boxes no calculation reads.
+QStringList tabOrder(Page page)
+{
+    return fieldNames(page) + QStringList{buttonOf(page)} +
+           toQStrings(qarn::pageInfo(page).otherFields);
 }
 
 // What a click on `texts` should leave on the page whose labels read
@@ -153,28 +138,22 @@ Expected expectedAfter(Page page, const QStringList& texts, QStringList before)
 
 void TestMainWindow::init()
 {
-    m_errors = std::make_unique<qarn::RecordingReporter>();
-    m_shell = std::make_unique<qarn::RecordingShell>();
-    m_window = std::make_unique<TQarnCalcMain>(
-        qarn::MainWindowServices{*m_errors, *m_shell, m_printer, {}});
+    m_fixture = std::make_unique<WindowFixture>();
     // What the page shown reads as each error box comes up.
-    m_errors->snapshot = [this] {
-        return labelTexts(Page(find<QTabWidget>("PageControl1")->currentIndex()));
+    m_fixture->errors.snapshot = [this] {
+        return labelTexts(Page(m_fixture->pages()->currentIndex()));
     };
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QVERIFY(m_fixture->show());
 }
 
 void TestMainWindow::cleanup()
 {
-    m_window.reset();
-    m_shell.reset();
-    m_errors.reset();
+    m_fixture.reset();
 }
 
 void TestMainWindow::showPage(Page page) const
 {
-    find<QTabWidget>("PageControl1")->setCurrentIndex(int(page));
+    m_fixture->pages()->setCurrentIndex(int(page));
 }
 
 void TestMainWindow::type(const QString& field, const QString& text) const
@@ -228,10 +207,10 @@ QStringList TestMainWindow::labelTexts(const QStringList& labels) const
 
 void TestMainWindow::opensOnPlanWithFocusInFirstField()
 {
-    QCOMPARE(find<QTabWidget>("PageControl1")->currentIndex(), int(Page::Plan));
+    QCOMPARE(m_fixture->pages()->currentIndex(), int(Page::Plan));
     QCOMPARE(focusedName(), QStringLiteral("PlanA"));
-    QCOMPARE(m_window->windowTitle(), QStringLiteral("Selvo Qarn Stock Market Calculator"));
-    QCOMPARE(m_window->centralWidget()->size(), QSize(406, 244));
+    QCOMPARE(window().windowTitle(), QStringLiteral("Selvo Qarn Stock Market Calculator"));
+    QCOMPARE(window().centralWidget()->size(), QSize(406, 244));
     QCOMPARE(find<QLabel>("P1")->text(), QString(8, u' '));
     QCOMPARE(find<QLineEdit>("PlanA")->text(), QStringLiteral("0"));
 
@@ -248,16 +227,16 @@ void TestMainWindow::centredOnTheScreenAtFirstShowingOnly()
 {
     // The offscreen screen is 800 x 800 and frames a window with 2 pixels on
     // every side: 410 pixels wide; its height depends on the menu bar's font.
-    const QRect outer = m_window->frameGeometry();
+    const QRect outer = window().frameGeometry();
     QCOMPARE(outer.left(), 195);
     QCOMPARE(outer.top(), (800 - outer.height()) / 2);
 
     // Hidden and shown again, it stays where it was put.
-    m_window->move(20, 30);
-    m_window->hide();
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    QCOMPARE(m_window->pos(), QPoint(20, 30));
+    window().move(20, 30);
+    window().hide();
+    window().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window()));
+    QCOMPARE(window().pos(), QPoint(20, 30));
 }
 
 void TestMainWindow::enterWalksThePage_data()
@@ -265,14 +244,8 @@ void TestMainWindow::enterWalksThePage_data()
     QTest::addColumn<Page>("page");
     QTest::addColumn<QStringList>("order");
 
-    QTest::newRow("Plan") << Page::Plan << planOrder;
-    QTest::newRow("Size") << Page::Size << sizeOrder;
-    QTest::newRow("PTU-L") << Page::PtuLong << ptulOrder;
-    QTest::newRow("PTU-S") << Page::PtuShort << ptusOrder;
-    QTest::newRow("PTD-L") << Page::PtdLong << ptdlOrder;
-    QTest::newRow("PTD-S") << Page::PtdShort << ptdsOrder;
-    QTest::newRow("Stop-L") << Page::StopLong << stoplOrder;
-    QTest::newRow("Stop-S") << Page::StopShort << stopsOrder;
+    for (const qarn::PageInfo& info : qarn::allPages())
+        QTest::newRow(info.tabCaption.data()) << info.page << tabOrder(info.page);
 }
 
 void TestMainWindow::enterWalksThePage()
@@ -284,7 +257,7 @@ void TestMainWindow::enterWalksThePage()
     // From every edit box Enter moves to the next control, the last one
     // wrapping to the first, and types nothing into the box it leaves.
     for (qsizetype i = 0; i < order.size(); ++i) {
-        auto* edit = m_window->findChild<QLineEdit*>(order[i]);
+        auto* edit = window().findChild<QLineEdit*>(order[i]);
         if (!edit)
             continue; // a button takes Enter itself
         edit->setFocus();
@@ -293,7 +266,7 @@ void TestMainWindow::enterWalksThePage()
         QCOMPARE(focusedName(), order[(i + 1) % order.size()]);
         QCOMPARE(edit->text(), before);
     }
-    QVERIFY(m_errors->messages.isEmpty());
+    QVERIFY(m_fixture->errors.messages.isEmpty());
 }
 
 void TestMainWindow::tabWalksTheSameOrder_data()
@@ -366,7 +339,7 @@ void TestMainWindow::enterWithModifiers()
     const Qt::Key key = modifiers & Qt::KeypadModifier ? Qt::Key_Enter : Qt::Key_Return;
     QTest::keyClick(widget, key, modifiers);
     QCOMPARE(focusedName(), focusAfter);
-    QCOMPARE(m_errors->messages.size(), clicked ? 1 : 0);
+    QCOMPARE(m_fixture->errors.messages.size(), clicked ? 1 : 0);
     if (auto* edit = qobject_cast<QLineEdit*>(widget))
         QCOMPARE(edit->text(), QStringLiteral("0"));
 }
@@ -392,7 +365,7 @@ void TestMainWindow::enterClicksTheFocusedButton()
     QTest::keyClick(calculate, Qt::Key_Return);
     QCOMPARE(focused(), calculate);
     QCOMPARE(labelTexts(page), expected.labels);
-    QCOMPARE(m_errors->messages,
+    QCOMPARE(m_fixture->errors.messages,
              expected.message.isEmpty() ? QStringList() : QStringList{expected.message});
 }
 
@@ -424,7 +397,7 @@ void TestMainWindow::clickShowsWhatThePageGives()
     fill(page, texts);
     click(page);
     QCOMPARE(labelTexts(page), expected.labels);
-    QVERIFY(m_errors->messages.isEmpty());
+    QVERIFY(m_fixture->errors.messages.isEmpty());
 }
 
 void TestMainWindow::badInputChangesNoLabel_data()
@@ -462,20 +435,20 @@ void TestMainWindow::badInputChangesNoLabel()
     fill(page, good);
     click(page);
     const QStringList before = labelTexts(page);
-    QVERIFY(m_errors->messages.isEmpty());
+    QVERIFY(m_fixture->errors.messages.isEmpty());
 
     // The box quotes the bad text as the calculator words it.
     const Expected expected = expectedAfter(page, bad, before);
     fill(page, bad);
     click(page);
-    QCOMPARE(m_errors->messages, QStringList{expected.message});
+    QCOMPARE(m_fixture->errors.messages, QStringList{expected.message});
     QVERIFY(expected.message.startsWith(u'\''));
     QCOMPARE(labelTexts(page), before);
 
     // After the box the page works as before.
     fill(page, good);
     click(page);
-    QCOMPARE(m_errors->messages.size(), 1);
+    QCOMPARE(m_fixture->errors.messages.size(), 1);
     QCOMPARE(labelTexts(page), before);
 }
 
@@ -509,17 +482,17 @@ void TestMainWindow::failurePartWayKeepsEarlierLabels()
     if (!earlier.isEmpty()) {
         fill(page, earlier);
         click(page);
-        QVERIFY(m_errors->messages.isEmpty());
+        QVERIFY(m_fixture->errors.messages.isEmpty());
     }
 
     const Expected expected = expectedAfter(page, failing, labelTexts(page));
     fill(page, failing);
     click(page);
     QCOMPARE(labelTexts(page), expected.labels);
-    QCOMPARE(m_errors->messages, QStringList{expected.message});
+    QCOMPARE(m_fixture->errors.messages, QStringList{expected.message});
     // The box comes up once the labels before the failure show, and nothing
     // is written after it.
-    QCOMPARE(m_errors->snapshots, QList<QStringList>{expected.labels});
+    QCOMPARE(m_fixture->errors.snapshots, QList<QStringList>{expected.labels});
 }
 
 void TestMainWindow::resultLabelKeepsItsRightEdge()
@@ -599,8 +572,8 @@ void TestMainWindow::shellCommands()
     QFETCH(QString, action);
     QFETCH(QString, target);
     find<QAction>(action)->trigger();
-    QCOMPARE(m_shell->opened, QStringList{target});
-    QVERIFY(m_errors->messages.isEmpty());
+    QCOMPARE(m_fixture->shell.opened, QStringList{target});
+    QVERIFY(m_fixture->errors.messages.isEmpty());
 }
 
 void TestMainWindow::disclaimerWithoutLicenceShowsNothing()
@@ -611,7 +584,7 @@ void TestMainWindow::disclaimerWithoutLicenceShowsNothing()
     const QString home = QDir::currentPath();
     QVERIFY(QDir::setCurrent(empty.path()));
     qarn::DesktopShell shell;
-    TQarnCalcMain window({*m_errors, shell, m_printer, {}});
+    TQarnCalcMain window({m_fixture->errors, shell, m_fixture->printer, {}});
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     const QWidgetList before = QApplication::topLevelWidgets();
@@ -621,26 +594,26 @@ void TestMainWindow::disclaimerWithoutLicenceShowsNothing()
     QDir::setCurrent(home);
     QCOMPARE(QApplication::topLevelWidgets(), before);
     QCOMPARE(QApplication::activeWindow(), &window);
-    QVERIFY(m_errors->messages.isEmpty());
+    QVERIFY(m_fixture->errors.messages.isEmpty());
 }
 
 void TestMainWindow::stayOnTopTwiceLeavesWindowNormal()
 {
     auto* stayOnTop = find<QAction>("StayOnTop1");
     find<QLineEdit>("PlanB")->setText("42");
-    const QRect place = m_window->geometry();
+    const QRect place = window().geometry();
 
     stayOnTop->trigger();
     QVERIFY(stayOnTop->isChecked());
-    QVERIFY(m_window->windowFlags() & Qt::WindowStaysOnTopHint);
-    QVERIFY(m_window->isVisible());
-    QCOMPARE(m_window->geometry(), place);
+    QVERIFY(window().windowFlags() & Qt::WindowStaysOnTopHint);
+    QVERIFY(window().isVisible());
+    QCOMPARE(window().geometry(), place);
 
     stayOnTop->trigger();
     QVERIFY(!stayOnTop->isChecked());
-    QVERIFY(!(m_window->windowFlags() & Qt::WindowStaysOnTopHint));
-    QVERIFY(m_window->isVisible());
-    QCOMPARE(m_window->geometry(), place);
+    QVERIFY(!(window().windowFlags() & Qt::WindowStaysOnTopHint));
+    QVERIFY(window().isVisible());
+    QCOMPARE(window().geometry(), place);
     QCOMPARE(find<QLineEdit>("PlanB")->text(), QStringLiteral("42"));
 }
 
@@ -649,7 +622,7 @@ void TestMainWindow::aboutShowsTheAboutWindowModally()
     find<QAction>("About2")->trigger(); // nothing to show yet, nothing happens
 
     QDialog about;
-    m_window->setAboutBox(&about);
+    window().setAboutBox(&about);
     bool wasModal = false;
     QTimer::singleShot(0, &about, [&] {
         wasModal = QApplication::activeModalWidget() == &about;
@@ -663,7 +636,7 @@ void TestMainWindow::aboutShowsTheAboutWindowModally()
 void TestMainWindow::exitClosesTheWindow()
 {
     find<QAction>("Exit1")->trigger();
-    QVERIFY(!m_window->isVisible());
+    QVERIFY(!window().isVisible());
 }
 
 QTEST_MAIN(TestMainWindow)
