@@ -64,7 +64,8 @@ QString drawnPicture(const QString& path, int drawnScale)
 QPixmap loadPicture(const QString& path, qreal devicePixelRatio, qreal designScale)
 {
     const qreal deviceScale = devicePixelRatio * designScale;
-    const QString key = QStringLiteral("qarn-picture:%1@%2").arg(path).arg(deviceScale);
+    const QString key =
+        QStringLiteral("qarn-picture:%1@%2/%3").arg(path).arg(deviceScale).arg(devicePixelRatio);
     QPixmap picture;
     if (QPixmapCache::find(key, &picture))
         return picture;
