@@ -19,7 +19,6 @@ namespace
 
 constexpr char pixelSizeProperty[] = "fontPixelSize";
 constexpr char upperCaseProperty[] = "upperCase";
-constexpr char pictureProperty[] = "picture";
 
 // Narrow tabs need a narrow margin round their caption: the widest of ours,
 // "Stop-S", leaves only a few pixels either side.

@@ -7,6 +7,10 @@
 namespace qarn
 {
 
+// The design property that names an image control's picture by its resource
+// path (see controls.h).
+inline constexpr char pictureProperty[] = "picture";
+
 // One of our PNG pictures, read by the PNG reader alone: asking every image
 // plugin whether it knows the file would load them all (and the libraries
 // behind them) on the way to the splash. A null image when it cannot be read.
