@@ -58,7 +58,7 @@ void DisplayGuard::fail()
                  message.c_str());
     std::fflush(stderr);
     // Qt's lines of an X display that is not there say no more than ours.
-    if (m_platform.contains("wayland")) {
+    if (triesWayland(m_platform)) {
         qInstallMessageHandler(m_previous);
         passOnHeld();
     }

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QLibraryInfo>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string_view>
 
@@ -18,12 +19,31 @@ QByteArray variable(const char* name)
     return value ? QByteArray(value) : QByteArray();
 }
 
-bool mentionsWayland(const QByteArray& platform)
+// A platform name or a list of them ("xcb;wayland"); each may carry options
+// after a colon, and Wayland comes as "wayland", "wayland-egl" and others.
+QList<QByteArray> platformNames(const QByteArray& platform)
 {
-    return platform.contains("wayland");
+    QList<QByteArray> names;
+    for (const QByteArray& entry : platform.split(';')) {
+        const qsizetype options = entry.indexOf(':');
+        names.append((options < 0 ? entry : entry.first(options)).trimmed());
+    }
+    return names;
+}
+
+bool triesX(const QByteArray& platform)
+{
+    return platformNames(platform).contains("xcb");
 }
 
 } // namespace
+
+bool triesWayland(const QByteArray& platform)
+{
+    const QList<QByteArray> names = platformNames(platform);
+    return std::any_of(names.begin(), names.end(),
+                       [](const QByteArray& name) { return name.startsWith("wayland"); });
+}
 
 SessionEnvironment SessionEnvironment::fromProcess()
 {
@@ -45,9 +65,16 @@ QByteArray userPlatform(int argc, const char* const* argv, const SessionEnvironm
 
 QByteArray choosePlatform(const SessionEnvironment& session)
 {
-    if (!session.display.isEmpty())
+    const bool x = !session.display.isEmpty();
+    const bool wayland = !session.waylandDisplay.isEmpty() || session.sessionType == "wayland";
+    // Qt tries a list in order and runs on the first that opens: an X server
+    // that refuses the program (another user's, a stale DISPLAY) still leaves
+    // the Wayland socket beside it.
+    if (x && wayland)
+        return "xcb;wayland";
+    if (x)
         return "xcb";
-    if (!session.waylandDisplay.isEmpty() || session.sessionType == "wayland")
+    if (wayland)
         return "wayland";
     return {};
 }
@@ -84,34 +111,48 @@ std::string noWindowSystemMessage(const SessionEnvironment& session, const QByte
     const std::string display = session.display.isEmpty()
                                     ? std::string("DISPLAY is not set")
                                     : "DISPLAY=" + session.display.toStdString();
-    if (!mentionsWayland(platform))
+    if (!triesWayland(platform))
         return "cannot open a display (" + display +
                "); run it in a graphical session or under xvfb-run";
     const std::string tried = "cannot open a window (Wayland socket " +
                               waylandSocket(session).toStdString() + ", " + display + "): ";
+    // Where X was tried too, it did not open either: no X hint then.
+    const bool xTried = triesX(platform);
     if (!waylandPluginFound)
-        return tried + "Qt's Wayland plugin is missing; install qt6-wayland, or run under "
-                       "XWayland with QT_QPA_PLATFORM=xcb";
-    return tried + "no Wayland compositor answers there; run it in a graphical session or "
-                   "under xvfb-run";
+        return tried + (xTried ? "the X display refuses the program and Qt's Wayland plugin is "
+                                 "missing; install qt6-wayland"
+                               : "Qt's Wayland plugin is missing; install qt6-wayland, or run "
+                                 "under XWayland with QT_QPA_PLATFORM=xcb");
+    return tried + (xTried ? "neither the X display nor a Wayland compositor answers; run it in "
+                             "a graphical session or under xvfb-run"
+                           : "no Wayland compositor answers there; run it in a graphical "
+                             "session or under xvfb-run");
 }
 
-bool waylandPluginInstalled()
+QStringList platformPluginFolders(const QString& qtPlugins, const QString& pluginPath,
+                                  const QString& platformPluginPath)
 {
-    // Where Qt's platform plugins are looked for: its own folder and the ones
-    // the environment adds.
-    QStringList folders{QLibraryInfo::path(QLibraryInfo::PluginsPath) +
-                        QStringLiteral("/platforms")};
-    for (const QString& folder :
-         qEnvironmentVariable("QT_PLUGIN_PATH").split(u':', Qt::SkipEmptyParts))
+    QStringList folders{qtPlugins + QStringLiteral("/platforms")};
+    for (const QString& folder : pluginPath.split(u':', Qt::SkipEmptyParts))
         folders.append(folder + QStringLiteral("/platforms"));
-    folders.append(
-        qEnvironmentVariable("QT_QPA_PLATFORM_PLUGIN_PATH").split(u':', Qt::SkipEmptyParts));
+    folders.append(platformPluginPath.split(u':', Qt::SkipEmptyParts));
+    return folders;
+}
+
+bool waylandPluginIn(const QStringList& folders)
+{
     for (const QString& folder : folders) {
         if (!QDir(folder).entryList({QStringLiteral("libqwayland-*.so")}, QDir::Files).isEmpty())
             return true;
     }
     return false;
+}
+
+bool waylandPluginInstalled()
+{
+    return waylandPluginIn(platformPluginFolders(
+        QLibraryInfo::path(QLibraryInfo::PluginsPath), qEnvironmentVariable("QT_PLUGIN_PATH"),
+        qEnvironmentVariable("QT_QPA_PLATFORM_PLUGIN_PATH")));
 }
 
 } // namespace qarn

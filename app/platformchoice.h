@@ -3,11 +3,14 @@
 // Which window system the program opens. In a Wayland session that also
 // offers an X server (XWayland), the program runs through X: there the window
 // manager can keep it on top and place its windows. Without an X server it
-// runs on Wayland itself. A platform the user names (QT_QPA_PLATFORM,
+// runs on Wayland itself; where an X server is offered beside a Wayland
+// socket, Qt is given both in that order, so an X server that refuses the
+// program still leaves it running natively. A platform the user names (QT_QPA_PLATFORM,
 // -platform) always wins. When none can be opened, one line says what was
 // tried and what is missing.
 
 #include <QByteArray>
+#include <QStringList>
 
 #include <string>
 #include <vector>
@@ -32,8 +35,9 @@ struct SessionEnvironment {
                                       const SessionEnvironment& session);
 
 // The platform to ask Qt for when the user named none: "xcb" where an X
-// server is offered, "wayland" in a Wayland session without one, empty
-// (Qt's own default) otherwise.
+// server is offered, "wayland" in a Wayland session without one, "xcb;wayland"
+// (Qt takes the first that opens) where both are, empty (Qt's own default)
+// otherwise.
 [[nodiscard]] QByteArray choosePlatform(const SessionEnvironment& session);
 
 // The command line handed to the application object: the program's own,
@@ -58,6 +62,10 @@ private:
     int m_argc = 0;
 };
 
+// Whether `platform` (a name or a list of names, as Qt takes them) has Qt try
+// Wayland.
+[[nodiscard]] bool triesWayland(const QByteArray& platform);
+
 // The Wayland socket a Wayland platform connects to, as a path where it can be
 // told.
 [[nodiscard]] QByteArray waylandSocket(const SessionEnvironment& session);
@@ -69,7 +77,15 @@ private:
                                                 const QByteArray& platform,
                                                 bool waylandPluginFound);
 
-// Whether Qt's Wayland platform plugin is installed where Qt looks for it.
+// Where Qt looks for platform plugins: the platforms folder of its own plugin
+// folder `qtPlugins` and of each folder of QT_PLUGIN_PATH (`pluginPath`), and
+// each folder of QT_QPA_PLATFORM_PLUGIN_PATH (`platformPluginPath`) itself.
+[[nodiscard]] QStringList platformPluginFolders(const QString& qtPlugins, const QString& pluginPath,
+                                                const QString& platformPluginPath);
+// Whether one of `folders` holds a Wayland platform plugin.
+[[nodiscard]] bool waylandPluginIn(const QStringList& folders);
+// Whether Qt's Wayland platform plugin is installed where this process's Qt
+// looks for it.
 [[nodiscard]] bool waylandPluginInstalled();
 
 } // namespace qarn

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QScreen>
+#include <QStyle>
 
 #include "ui/controls.h"
 #include "ui/links.h"
@@ -14,7 +16,9 @@ TAboutBox::TAboutBox(qarn::Shell& shell, qarn::ErrorReporter& errors, QWidget* o
     : QDialog(owner), ui(new Ui::TAboutBox), m_shell(shell), m_errors(errors)
 {
     ui->setupUi(this);
-    qarn::applyDesign(this);
+    const qreal designScale = fittingScale();
+    qarn::scaleLayout(this, designScale);
+    qarn::applyDesign(this, designScale);
     // The portrait's frame takes the system's button face, not the panel's white.
     QPalette face = ui->Panel2->palette();
     face.setColor(QPalette::Window, QApplication::palette().color(QPalette::Button));
@@ -35,6 +39,21 @@ TAboutBox::TAboutBox(qarn::Shell& shell, qarn::ErrorReporter& errors, QWidget* o
 }
 
 TAboutBox::~TAboutBox() = default;
+
+qreal TAboutBox::fittingScale() const
+{
+    // On a screen too small for it, the window is shown smaller as a whole.
+    // Its frame is not known before it is shown: it is taken to be its
+    // owner's, or a title bar where the owner is not framed yet.
+    const QScreen* shownOn = screen();
+    if (!shownOn)
+        return 1;
+    QSize frame(0, style()->pixelMetric(QStyle::PM_TitleBarHeight));
+    if (const QWidget* owner = parentWidget(); owner && owner->isVisible())
+        frame = owner->frameGeometry().size() - owner->geometry().size();
+    return qarn::fittingScale(size() + frame,
+                              qarn::wholeLogicalSize(*shownOn, qarn::ScreenArea::Available));
+}
 
 void TAboutBox::createConnections()
 {

@@ -31,6 +31,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    qreal fittingScale() const;
     void createConnections();
     void Label1Click();
     void Label2Click();

@@ -3,8 +3,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProxyStyle>
+#include <QScreen>
 #include <QStyleOptionTab>
 
+#include <algorithm>
 #include <limits>
 
 #include "ui/picture.h"
@@ -17,7 +19,6 @@ namespace
 
 constexpr char pixelSizeProperty[] = "fontPixelSize";
 constexpr char upperCaseProperty[] = "upperCase";
-constexpr char pictureProperty[] = "picture";
 
 // Narrow tabs need a narrow margin round their caption: the widest of ours,
 // "Stop-S", leaves only a few pixels either side.
@@ -53,13 +54,13 @@ public:
     }
 };
 
-void applyPixelSize(QWidget* widget)
+void applyPixelSize(QWidget* widget, qreal designScale)
 {
     const QVariant size = widget->property(pixelSizeProperty);
     if (!size.isValid())
         return;
     QFont font = widget->font();
-    font.setPixelSize(size.toInt());
+    font.setPixelSize(std::max(1, qRound(size.toInt() * designScale)));
     widget->setFont(font);
 }
 
@@ -78,33 +79,62 @@ void liftLengthLimit(QWidget* widget)
         edit->setMaxLength(std::numeric_limits<int>::max());
 }
 
-void applyPicture(QWidget* widget)
+void applyPicture(QWidget* widget, qreal designScale)
 {
     auto* image = qobject_cast<QLabel*>(widget);
     if (!image)
         return;
     const QVariant path = image->property(pictureProperty);
-    if (path.isValid())
-        image->setPixmap(loadPicture(path.toString()));
+    if (!path.isValid())
+        return;
+    const QScreen* screen = image->screen();
+    const qreal pixelRatio = screen ? screen->devicePixelRatio() : 1.0;
+    image->setPixmap(loadPicture(path.toString(), pixelRatio, designScale));
+}
+
+// A design rectangle at `scale`: its edges are scaled, so that controls that
+// meet at design size still meet.
+QRect scaledRect(const QRect& rect, qreal scale)
+{
+    const int left = qRound(rect.left() * scale);
+    const int top = qRound(rect.top() * scale);
+    const int right = qRound((rect.left() + rect.width()) * scale);
+    const int bottom = qRound((rect.top() + rect.height()) * scale);
+    return {left, top, right - left, bottom - top};
 }
 
 } // namespace
 
-void applyDesign(QWidget* root)
+void applyDesign(QWidget* root, qreal designScale)
 {
     // Parents come before their children, so a control's own size wins over
     // the one it inherits.
-    applyPixelSize(root);
+    applyPixelSize(root, designScale);
     const QList<QWidget*> widgets = root->findChildren<QWidget*>();
     for (QWidget* widget : widgets) {
-        applyPixelSize(widget);
+        applyPixelSize(widget, designScale);
         applyCharCase(widget);
         liftLengthLimit(widget);
-        applyPicture(widget);
+        applyPicture(widget, designScale);
     }
     for (QLabel* label : root->findChildren<QLabel*>()) {
         if (label->pixmap().isNull())
             fitLabel(label);
+    }
+}
+
+void scaleLayout(QWidget* root, qreal designScale)
+{
+    if (qFuzzyCompare(designScale, 1.0))
+        return;
+    const QSize size = scaledRect(QRect(QPoint(0, 0), root->size()), designScale).size();
+    if (root->minimumSize() == root->maximumSize())
+        root->setFixedSize(size);
+    else
+        root->resize(size);
+    for (QWidget* widget : root->findChildren<QWidget*>()) {
+        if (!widget->isWindow())
+            widget->setGeometry(scaledRect(widget->geometry(), designScale));
     }
 }
 

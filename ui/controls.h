@@ -32,8 +32,14 @@ template <typename T> T* controlNamed(const QObject* root, std::string_view name
 }
 
 // Applies the design properties to `root` and every control under it, and
-// sizes every text label to its caption.
-void applyDesign(QWidget* root);
+// sizes every text label to its caption. A form shown smaller than designed
+// (see scaleLayout) gets its font sizes and pictures at `designScale` too.
+void applyDesign(QWidget* root, qreal designScale = 1);
+
+// Scales a form laid out at its design size as a whole: its own size and every
+// control's place and size, by `designScale`. Call it before applyDesign with
+// the same scale; at 1 nothing changes.
+void scaleLayout(QWidget* root, qreal designScale);
 
 // Sizes a label to its text, as an auto-sized label does: a right-aligned
 // label keeps its right edge and grows to the left, any other its left edge.

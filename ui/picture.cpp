@@ -41,15 +41,46 @@ QSize pictureSize(const QString& path)
     return pngReader(path)->size();
 }
 
-QPixmap loadPicture(const QString& path)
+int drawnScaleFor(qreal deviceScale)
 {
-    const QString key = QStringLiteral("qarn-picture:") + path;
+    // A ratio a hair above a whole one (1.0000001 from a scale factor's
+    // arithmetic) is that whole one.
+    constexpr qreal slack = 1e-3;
+    for (int drawn = 1; drawn < largestDrawnScale; ++drawn) {
+        if (deviceScale <= drawn + slack)
+            return drawn;
+    }
+    return largestDrawnScale;
+}
+
+QString drawnPicture(const QString& path, int drawnScale)
+{
+    if (drawnScale <= 1)
+        return path;
+    const qsizetype dot = path.lastIndexOf(u'.');
+    return path.left(dot) + QStringLiteral("@%1x").arg(drawnScale) + path.mid(dot);
+}
+
+QPixmap loadPicture(const QString& path, qreal devicePixelRatio, qreal designScale)
+{
+    const qreal deviceScale = devicePixelRatio * designScale;
+    const QString key =
+        QStringLiteral("qarn-picture:%1@%2/%3").arg(path).arg(deviceScale).arg(devicePixelRatio);
     QPixmap picture;
     if (QPixmapCache::find(key, &picture))
         return picture;
-    picture = QPixmap::fromImage(readPicture(path));
-    if (!picture.isNull())
-        QPixmapCache::insert(key, picture);
+    const int drawn = drawnScaleFor(deviceScale);
+    QImage image = readPicture(drawnPicture(path, drawn));
+    if (image.isNull())
+        return picture;
+    // The device size the drawing has at this scale, from its design size.
+    const QSize design = image.size() / drawn;
+    const QSize device(qRound(design.width() * deviceScale), qRound(design.height() * deviceScale));
+    if (image.size() != device)
+        image = image.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    image.setDevicePixelRatio(devicePixelRatio);
+    picture = QPixmap::fromImage(image);
+    QPixmapCache::insert(key, picture);
     return picture;
 }
 

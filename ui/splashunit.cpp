@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QScreen>
 #include <QThread>
 #include <QWindow>
 
@@ -35,6 +36,7 @@ void TSplash::showAndPaint()
     // window system first and the rest is done while it is mapped; nothing is
     // painted until then, so the first paint shows the whole card.
     setUpdatesEnabled(false);
+    fitScreen();
     show();
     raise();
     completeDesign();
@@ -51,10 +53,21 @@ void TSplash::showAndPaint()
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
+void TSplash::fitScreen()
+{
+    // A card taller or wider than the screen (a small screen, or a large
+    // scale on a laptop's) is shown smaller as a whole.
+    if (const QScreen* shownOn = screen())
+        m_designScale =
+            qarn::fittingScale(size(), qarn::wholeLogicalSize(*shownOn, qarn::ScreenArea::Whole));
+    qarn::scaleLayout(this, m_designScale);
+}
+
 void TSplash::completeDesign()
 {
-    qarn::applyDesign(this);
+    qarn::applyDesign(this, m_designScale);
     // The liability sentence keeps its width and wraps into centred lines.
-    ui->Label9->resize(liabilityWidth, ui->Label9->heightForWidth(liabilityWidth));
+    const int width = qRound(liabilityWidth * m_designScale);
+    ui->Label9->resize(width, ui->Label9->heightForWidth(width));
     qarn::keepClearOf(ui->Label3, ui->Image3);
 }

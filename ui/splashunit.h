@@ -26,7 +26,9 @@ public:
     void showAndPaint();
 
 private:
+    void fitScreen();
     void completeDesign();
 
     std::unique_ptr<Ui::TSplash> ui;
+    qreal m_designScale = 1;
 };

@@ -72,6 +72,24 @@ QPoint centredPlacement(const QRect& area, const QSize& size)
     return {std::max(left, 0), std::max(top, 0)};
 }
 
+qreal fittingScale(const QSize& size, const QSize& area)
+{
+    if (size.isEmpty() || area.isEmpty())
+        return 1;
+    const qreal across = qreal(area.width()) / size.width();
+    const qreal down = qreal(area.height()) / size.height();
+    return std::min({qreal(1), across, down});
+}
+
+QSize wholeLogicalSize(const QScreen& screen, ScreenArea screenArea)
+{
+    const QSize size = screenArea == ScreenArea::Available ? screen.availableGeometry().size()
+                                                           : screen.geometry().size();
+    if (qFuzzyCompare(screen.devicePixelRatio(), 1.0))
+        return size;
+    return size - QSize(1, 1);
+}
+
 void centreAtFirstShowing(QWidget* window, ScreenArea screenArea)
 {
     new FirstShowingCentring(window, screenArea);

@@ -4,6 +4,7 @@
 #include <QRect>
 #include <QSize>
 
+class QScreen;
 class QWidget;
 
 namespace qarn
@@ -19,11 +20,23 @@ namespace qarn
 // as `framedLike`, an already framed window of the same program.
 [[nodiscard]] QSize expectedOuterSize(const QWidget& window, const QWidget& framedLike);
 
+// The scale at which a window of outer size `size` lies wholly on `area`: 1
+// where it fits, else the largest that fits, the same across and down so
+// that it keeps its proportions.
+[[nodiscard]] qreal fittingScale(const QSize& size, const QSize& area);
+
 // Which part of the screen a window without a showing owner is centred on.
 enum class ScreenArea {
     Whole,     // the whole screen
     Available, // the screen less the desktop's panels
 };
+
+// The part of `screen` a window can lie on in logical pixels, wholly on the
+// screen's device pixels. Where the device pixel ratio does not divide the
+// screen's size, its logical size is rounded up and the last logical pixel
+// overhangs; the screen's own size does not tell, so at any ratio but 1 the
+// last one is left out.
+[[nodiscard]] QSize wholeLogicalSize(const QScreen& screen, ScreenArea screenArea);
 
 // Every window of the program is centred once, at its first showing, and
 // later showings find it where it was left. The rectangle it is centred over:

@@ -1,3 +1,7 @@
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "app/displayguard.h"
@@ -16,6 +20,8 @@ private slots:
     void arguments();
     void message_data();
     void message();
+    void pluginFolders_data();
+    void pluginFolders();
     void heldMessagesArePassedOn();
     void laterMessagesAreNotTaken();
 };
@@ -57,7 +63,10 @@ void TestDisplayGuard::choice_data()
 
     // clang-format off
     QTest::newRow("X session")             << QByteArray(":0") << QByteArray()            << QByteArray("x11")     << QByteArray() << QStringList{} << QByteArray("xcb");
-    QTest::newRow("Wayland with XWayland") << QByteArray(":1") << QByteArray("wayland-0") << QByteArray("wayland") << QByteArray() << QStringList{} << QByteArray("xcb");
+    // X first, Wayland where X refuses the program.
+    QTest::newRow("Wayland with XWayland") << QByteArray(":1") << QByteArray("wayland-0") << QByteArray("wayland") << QByteArray() << QStringList{} << QByteArray("xcb;wayland");
+    QTest::newRow("X and a Wayland socket")<< QByteArray(":1") << QByteArray("wayland-1") << QByteArray("x11")     << QByteArray() << QStringList{} << QByteArray("xcb;wayland");
+    QTest::newRow("X in a Wayland session")<< QByteArray(":1") << QByteArray()            << QByteArray("wayland") << QByteArray() << QStringList{} << QByteArray("xcb;wayland");
     QTest::newRow("Wayland alone")         << QByteArray()     << QByteArray("wayland-0") << QByteArray("wayland") << QByteArray() << QStringList{} << QByteArray("wayland");
     QTest::newRow("Wayland socket alone")  << QByteArray()     << QByteArray("wayland-1") << QByteArray()          << QByteArray() << QStringList{} << QByteArray("wayland");
     QTest::newRow("Wayland session only")  << QByteArray()     << QByteArray()            << QByteArray("wayland") << QByteArray() << QStringList{} << QByteArray("wayland");
@@ -69,6 +78,9 @@ void TestDisplayGuard::choice_data()
     QTest::newRow("--platform")            << QByteArray()     << QByteArray("wayland-0") << QByteArray("wayland") << QByteArray()          << QStringList{"--platform", "xcb"} << QByteArray("xcb");
     QTest::newRow("-platform over QT_QPA") << QByteArray(":1") << QByteArray()            << QByteArray()          << QByteArray("xcb")     << QStringList{"-style", "fusion", "-platform", "offscreen"} << QByteArray("offscreen");
     QTest::newRow("-platform without name")<< QByteArray(":1") << QByteArray()            << QByteArray()          << QByteArray()          << QStringList{"-platform"} << QByteArray("xcb");
+    // Qt takes the last of several; the one named is tried alone.
+    QTest::newRow("two -platform")         << QByteArray(":1") << QByteArray("wayland-0") << QByteArray("wayland") << QByteArray()          << QStringList{"-platform", "xcb", "-platform", "wayland"} << QByteArray("wayland");
+    QTest::newRow("-platform, --platform") << QByteArray(":1") << QByteArray("wayland-0") << QByteArray("wayland") << QByteArray("wayland") << QStringList{"--platform", "wayland", "-platform", "xcb"} << QByteArray("xcb");
     // clang-format on
 }
 
@@ -102,7 +114,7 @@ void TestDisplayGuard::arguments()
     QCOMPARE(chosen.argc(), 4);
     QCOMPARE(QByteArray(chosen.argv()[0]), program);
     QCOMPARE(QByteArray(chosen.argv()[1]), QByteArray("-platform"));
-    QCOMPARE(QByteArray(chosen.argv()[2]), QByteArray("xcb"));
+    QCOMPARE(QByteArray(chosen.argv()[2]), QByteArray("xcb;wayland"));
     QCOMPARE(QByteArray(chosen.argv()[3]), option);
     QCOMPARE(chosen.argv()[4], nullptr);
 
@@ -127,6 +139,12 @@ void TestDisplayGuard::message_data()
     const QString plugin = QStringLiteral(
         "cannot open a window (Wayland socket %1, %2): Qt's Wayland plugin is missing; install "
         "qt6-wayland, or run under XWayland with QT_QPA_PLATFORM=xcb");
+    const QString neither = QStringLiteral(
+        "cannot open a window (Wayland socket %1, %2): neither the X display nor a Wayland "
+        "compositor answers; run it in a graphical session or under xvfb-run");
+    const QString neitherPlugin = QStringLiteral(
+        "cannot open a window (Wayland socket %1, %2): the X display refuses the program and "
+        "Qt's Wayland plugin is missing; install qt6-wayland");
 
     // clang-format off
     QTest::newRow("no display")        << QByteArray()      << QByteArray()            << QByteArray()          << true  << x11.arg("DISPLAY is not set");
@@ -135,6 +153,15 @@ void TestDisplayGuard::message_data()
     QTest::newRow("socket by path")    << QByteArray()      << QByteArray("/tmp/w-1")  << QByteArray("wayland") << true  << socket.arg("/tmp/w-1", "DISPLAY is not set");
     QTest::newRow("default socket")    << QByteArray(":3")  << QByteArray()            << QByteArray("wayland") << true  << socket.arg("/run/user/1000/wayland-0", "DISPLAY=:3");
     QTest::newRow("plugin missing")    << QByteArray()      << QByteArray("wayland-0") << QByteArray("wayland") << false << plugin.arg("/run/user/1000/wayland-0", "DISPLAY is not set");
+    // Every Wayland plugin is Wayland, with or without options.
+    QTest::newRow("wayland-egl")       << QByteArray()      << QByteArray("wayland-0") << QByteArray("wayland-egl")   << true  << socket.arg("/run/user/1000/wayland-0", "DISPLAY is not set");
+    QTest::newRow("wayland-egl gone")  << QByteArray()      << QByteArray("wayland-0") << QByteArray("wayland-egl")   << false << plugin.arg("/run/user/1000/wayland-0", "DISPLAY is not set");
+    QTest::newRow("wayland, options")  << QByteArray()      << QByteArray("wayland-0") << QByteArray("wayland:a=b")   << true  << socket.arg("/run/user/1000/wayland-0", "DISPLAY is not set");
+    QTest::newRow("xcb, options")      << QByteArray(":4")  << QByteArray()            << QByteArray("xcb:x=wayland") << true  << x11.arg("DISPLAY=:4");
+    // Both tried: named together only when neither opened.
+    QTest::newRow("neither")           << QByteArray(":7")  << QByteArray("wayland-0") << QByteArray("xcb;wayland")   << true  << neither.arg("/run/user/1000/wayland-0", "DISPLAY=:7");
+    QTest::newRow("neither, plugin")   << QByteArray(":7")  << QByteArray("wayland-0") << QByteArray("xcb;wayland")   << false << neitherPlugin.arg("/run/user/1000/wayland-0", "DISPLAY=:7");
+    QTest::newRow("Wayland first")     << QByteArray(":7")  << QByteArray("wayland-0") << QByteArray("wayland;xcb")   << true  << neither.arg("/run/user/1000/wayland-0", "DISPLAY=:7");
     // clang-format on
 }
 
@@ -149,6 +176,51 @@ void TestDisplayGuard::message()
     const SessionEnvironment environment{display, wayland, {}, "/run/user/1000", {}};
     QCOMPARE(QString::fromStdString(qarn::noWindowSystemMessage(environment, platform, plugin)),
              message);
+}
+
+void TestDisplayGuard::pluginFolders_data()
+{
+    // Where a plugin file lies, under a scratch folder; the folders Qt is
+    // given, each relative to it.
+    QTest::addColumn<QString>("plugin");
+    QTest::addColumn<QString>("pluginPath");         // QT_PLUGIN_PATH
+    QTest::addColumn<QString>("platformPluginPath"); // QT_QPA_PLATFORM_PLUGIN_PATH
+    QTest::addColumn<bool>("found");
+
+    // clang-format off
+    QTest::newRow("Qt's own folder")       << "qt/platforms/libqwayland-egl.so"     << ""        << ""          << true;
+    QTest::newRow("QT_PLUGIN_PATH")        << "extra/platforms/libqwayland-generic.so" << "a:extra" << ""       << true;
+    QTest::newRow("QT_QPA_PLATFORM_PLUGIN_PATH") << "qpa/libqwayland-egl.so"        << ""        << "qpa"       << true;
+    QTest::newRow("its second folder")     << "two/libqwayland-egl.so"             << ""        << "one:two"   << true;
+    QTest::newRow("not under platforms")   << "extra/libqwayland-egl.so"           << "extra"   << ""          << false;
+    QTest::newRow("X plugin only")         << "qpa/libqxcb.so"                     << ""        << "qpa"       << false;
+    QTest::newRow("nowhere given")         << "elsewhere/libqwayland-egl.so"       << "a"       << "b"         << false;
+    // clang-format on
+}
+
+void TestDisplayGuard::pluginFolders()
+{
+    QFETCH(QString, plugin);
+    QFETCH(QString, pluginPath);
+    QFETCH(QString, platformPluginPath);
+    QFETCH(bool, found);
+
+    const QTemporaryDir scratch;
+    QVERIFY(scratch.isValid());
+    const QDir root(scratch.path());
+    QVERIFY(root.mkpath(QFileInfo(plugin).path()));
+    QFile file(root.filePath(plugin));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    const auto under = [&root](const QString& list) {
+        QStringList folders;
+        for (const QString& folder : list.split(u':', Qt::SkipEmptyParts))
+            folders.append(root.filePath(folder));
+        return folders.join(u':');
+    };
+    const QStringList folders = qarn::platformPluginFolders(
+        root.filePath(QStringLiteral("qt")), under(pluginPath), under(platformPluginPath));
+    QCOMPARE(qarn::waylandPluginIn(folders), found);
 }
 
 void TestDisplayGuard::heldMessagesArePassedOn()

@@ -13,6 +13,7 @@
 #include "ui/about.h"
 #include "ui/appicon.h"
 #include "ui/links.h"
+#include "ui/picture.h"
 #include "ui/splashunit.h"
 #include "ui/windowplacement.h"
 
@@ -88,6 +89,10 @@ private slots:
     void splashAndIconLoadNoImagePlugins();
     void centredPlacement_data();
     void centredPlacement();
+    void fittingScale_data();
+    void fittingScale();
+    void pictureForScreen_data();
+    void pictureForScreen();
 
     void splashLooksAsDesigned();
     void splashFirstPaintShowsTheWholeCard();
@@ -112,6 +117,80 @@ void TestInfoWindows::splashAndIconLoadNoImagePlugins()
         QVERIFY(!icon.pixmap(size).isNull());
     QCOMPARE(loadedPlugins(QStringLiteral("imageformats")), QStringList());
     QCOMPARE(loadedPlugins(QStringLiteral("iconengines")), QStringList());
+}
+
+void TestInfoWindows::fittingScale_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QSize>("area");
+    QTest::addColumn<qreal>("expected");
+
+    // clang-format off
+    QTest::newRow("fits")                  << QSize(468, 451) << QSize(1280, 800) << 1.0;
+    QTest::newRow("just fits")             << QSize(468, 451) << QSize(468, 451)  << 1.0;
+    // The splash at 2x on 1280x800, at 3x on 1920x1080.
+    QTest::newRow("too tall")              << QSize(468, 451) << QSize(640, 400)  << 400.0 / 451;
+    QTest::newRow("smallest screen")       << QSize(468, 451) << QSize(640, 360)  << 360.0 / 451;
+    QTest::newRow("too wide")              << QSize(416, 300) << QSize(400, 1000) << 400.0 / 416;
+    QTest::newRow("both, height rules")    << QSize(500, 500) << QSize(400, 300)  << 300.0 / 500;
+    QTest::newRow("no screen")             << QSize(468, 451) << QSize()          << 1.0;
+    // clang-format on
+}
+
+void TestInfoWindows::fittingScale()
+{
+    QFETCH(QSize, size);
+    QFETCH(QSize, area);
+    QFETCH(qreal, expected);
+    QCOMPARE(qarn::fittingScale(size, area), expected);
+}
+
+void TestInfoWindows::pictureForScreen_data()
+{
+    QTest::addColumn<qreal>("pixelRatio");
+    QTest::addColumn<qreal>("designScale");
+    QTest::addColumn<QString>("drawn");     // the file drawn for it
+    QTest::addColumn<QSize>("deviceSize");  // the pixmap's pixels
+    QTest::addColumn<bool>("exactDrawing"); // shown as drawn, not resampled
+
+    const QString portrait = QStringLiteral(":/pictures/portrait");
+    // clang-format off
+    QTest::newRow("1x")               << 1.0  << 1.0 << portrait + ".png"    << QSize(145, 201) << true;
+    QTest::newRow("2x")               << 2.0  << 1.0 << portrait + "@2x.png" << QSize(290, 402) << true;
+    QTest::newRow("3x")               << 3.0  << 1.0 << portrait + "@3x.png" << QSize(435, 603) << true;
+    QTest::newRow("1.25x from 2x")    << 1.25 << 1.0 << portrait + "@2x.png" << QSize(181, 251) << false;
+    QTest::newRow("1.5x from 2x")     << 1.5  << 1.0 << portrait + "@2x.png" << QSize(218, 302) << false;
+    QTest::newRow("4x from 3x")       << 4.0  << 1.0 << portrait + "@3x.png" << QSize(580, 804) << false;
+    // A window shown smaller than designed, on 1x and 3x screens.
+    QTest::newRow("1x, scaled down")  << 1.0  << 0.8 << portrait + ".png"    << QSize(116, 161) << false;
+    QTest::newRow("3x, scaled down")  << 3.0  << 0.8 << portrait + "@3x.png" << QSize(348, 482) << false;
+    QTest::newRow("2x, to exactly 1") << 2.0  << 0.5 << portrait + ".png"    << QSize(145, 201) << true;
+    // clang-format on
+}
+
+void TestInfoWindows::pictureForScreen()
+{
+    QFETCH(qreal, pixelRatio);
+    QFETCH(qreal, designScale);
+    QFETCH(QString, drawn);
+    QFETCH(QSize, deviceSize);
+    QFETCH(bool, exactDrawing);
+
+    const QPixmap picture =
+        qarn::loadPicture(QStringLiteral(":/pictures/portrait.png"), pixelRatio, designScale);
+    QCOMPARE(picture.size(), deviceSize);
+    QCOMPARE(picture.devicePixelRatio(), pixelRatio);
+    QImage drawing = qarn::readPicture(drawn);
+    QVERIFY(!drawing.isNull());
+    QImage shown = picture.toImage().convertToFormat(drawing.format());
+    // Pixels against pixels.
+    drawing.setDevicePixelRatio(1);
+    shown.setDevicePixelRatio(1);
+    if (exactDrawing)
+        QCOMPARE(shown, drawing);
+    else
+        QCOMPARE(shown,
+                 drawing.scaled(deviceSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 }
 
 void TestInfoWindows::centredPlacement_data()

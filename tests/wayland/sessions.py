@@ -7,7 +7,8 @@ and accessibility bus; then the program as a user's session would start it.
 Checks the platform the program chose, its app id, that Stay On Top is
 offered only where it can work (disabled, with its reason, elsewhere), that
 the window keeps its design size, and the message where no window system
-answers. Everything started here is stopped here, by process id.
+answers, and that a session whose X display refuses the program (a cookie it
+lacks, a server gone) comes up natively. Everything started here is stopped here, by process id.
 
     sessions.py PATH-TO-qarncalc
 """
@@ -296,8 +297,53 @@ def session(program, base, bus_env, xwayland):
             stop(app)
             shutil.rmtree(runtime, ignore_errors=True)
             shutil.rmtree(config, ignore_errors=True)
+        if not xwayland:
+            for refusal in ("refused", "stale"):
+                x_refuses(program, sway, bus_env, refusal)
     finally:
         sway.close()
+
+
+def refusing_x_server(folder):
+    """An X server that admits only holders of a cookie the program lacks."""
+    cookie = os.path.join(folder, "Xauthority")
+    subprocess.run(["xauth", "-f", cookie, "add", ":0", ".", os.urandom(16).hex()],
+                   check=True, capture_output=True, timeout=20)
+    read_end, write_end = os.pipe()
+    server = start(["Xvfb", "-displayfd", str(write_end), "-auth", cookie, "-nolisten", "tcp"],
+                   env={"PATH": os.environ["PATH"]}, pass_fds=(write_end,))
+    os.close(write_end)
+    display = ":" + read_line(read_end)
+    os.close(read_end)
+    return server, display
+
+
+def x_refuses(program, sway, bus_env, refusal):
+    """A session whose X display refuses the program, or names a server gone."""
+    kind = f"native Wayland, X display {refusal}"
+    runtime = tempfile.mkdtemp(prefix="qarn-client-")
+    config = tempfile.mkdtemp(prefix="qarn-config-")
+    server, display = refusing_x_server(runtime)
+    if refusal == "stale":
+        stop(server)
+    app = None
+    try:
+        env = dict(bus_env, XDG_RUNTIME_DIR=runtime, XDG_CONFIG_HOME=config, DISPLAY=display,
+                   WAYLAND_DISPLAY=sway.socket, XDG_SESSION_TYPE="wayland")
+        app = start([program], env)
+        node = wait_for(lambda: sway.window(WINDOW_TITLE) or app.poll() is not None, 60)
+        node = node if isinstance(node, dict) else None
+        check(node is not None, f"{kind}: the main window is on the output "
+                                f"(exit status {app.poll()})")
+        if node is not None:
+            check(node.get("shell") == "xdg_shell",
+                  f"{kind}: runs natively (shell {node.get('shell')})")
+    finally:
+        if app is not None:
+            stop(app)
+        stop(server)
+        shutil.rmtree(runtime, ignore_errors=True)
+        shutil.rmtree(config, ignore_errors=True)
 
 
 def no_compositor(program, base):

@@ -1,12 +1,16 @@
 #include "ui/paper/paperpicture.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 
+#include <algorithm>
 #include <memory>
+
+#include "ui/picture.h"
 
 namespace qarn
 {
@@ -75,13 +79,43 @@ void paintWithoutFocus(QPixmap& picture, QWidget* clientArea)
     standIn->render(&painter, focused->mapTo(clientArea, QPoint(0, 0)));
 }
 
+// Paints each visible picture control's picture over the page in the drawing
+// made for the page's pixel ratio: a label draws its picture for the screen's,
+// enlarged on a finer page. Pictures are drawn from the control's top-left
+// corner, clipped to the control, as on screen.
+void paintPicturesFor(QPixmap& picture, QWidget* clientArea)
+{
+    QPainter painter(&picture);
+    for (const QLabel* image : clientArea->findChildren<QLabel*>()) {
+        const QVariant path = image->property(pictureProperty);
+        if (!path.isValid() || !image->isVisible() || image->pixmap().isNull())
+            continue;
+        const QRect control(image->mapTo(clientArea, QPoint(0, 0)), image->size());
+        painter.save();
+        painter.setClipRect(control);
+        painter.drawPixmap(control.topLeft(),
+                           loadPicture(path.toString(), picture.devicePixelRatio()));
+        painter.restore();
+    }
+}
+
 } // namespace
 
-PageImage paperPicture(QWidget* clientArea)
+qreal paperPixelRatio(qreal printerDpi, qreal logicalDpi, qreal screenPixelRatio)
 {
-    QPixmap picture = clientArea->grab();
+    const qreal forPrinter = drawnScaleFor(printerDpi / logicalDpi - 1e-3);
+    return std::max(screenPixelRatio, forPrinter);
+}
+
+PageImage paperPicture(QWidget* clientArea, qreal pixelRatio)
+{
+    if (pixelRatio <= 0)
+        pixelRatio = clientArea->devicePixelRatioF();
+    QPixmap picture(clientArea->size() * pixelRatio);
+    picture.setDevicePixelRatio(pixelRatio);
+    clientArea->render(&picture);
+    paintPicturesFor(picture, clientArea);
     paintWithoutFocus(picture, clientArea);
-    const qreal pixelRatio = picture.devicePixelRatio();
     return {picture.toImage(), clientArea->logicalDpiX() * pixelRatio,
             clientArea->logicalDpiY() * pixelRatio};
 }
