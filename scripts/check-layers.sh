@@ -21,7 +21,7 @@ cd "$tree"
 # Arrows point down: windows -> a11y, remember, paper -> platform -> calc;
 # print and cli -> calc; app -> everything it wires. The single headers are
 # window code still loose in ui/ that a room uses until it has a room of its
-# own (controls, clickable label, error box), and print's one seam, the
+# own (controls, clickable label, error box, pictures), and print's one seam, the
 # PagePrinter the windows print through.
 readonly room_table='
 calc         std+mpfr  -
@@ -30,7 +30,7 @@ print        any       calc
 ui/platform  any       calc
 ui/a11y      any       ui/platform calc ui/controls.h ui/clickablelabel.h
 ui/remember  any       ui/platform calc ui/controls.h ui/errorbox.h
-ui/paper     any       ui/platform calc print/printing.h
+ui/paper     any       ui/platform calc print/printing.h ui/picture.h
 ui           any       ui/a11y ui/remember ui/paper ui/platform calc print/printing.h
 app          any       ui ui/a11y ui/remember ui/paper ui/platform calc print res
 '
