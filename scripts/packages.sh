@@ -19,7 +19,7 @@ QARN_TEST_PACKAGES=(
     dbus-daemon at-spi2-core python3-pyatspi
     orca speech-dispatcher speech-dispatcher-espeak-ng
     openbox strace procps
-    libreoffice-calc-nogui locales
+    libreoffice-calc-nogui gnumeric locales
     sway xwayland x11-xserver-utils qt6-wayland
     dpkg-dev lintian appstream desktop-file-utils man-db
 )

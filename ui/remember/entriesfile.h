@@ -36,6 +36,13 @@ struct RememberedNames {
     qsizetype maxResultLength = 0;
 };
 
+// What a load found, and why nothing could be read from a file that is there
+// but cannot be opened as a regular file.
+struct LoadedEntries {
+    RememberedState state;
+    std::optional<QString> failure;
+};
+
 // Where the file goes, or why there is no such place.
 struct EntriesPlace {
     QString path;   // empty when there is no usable configuration folder
@@ -45,6 +52,12 @@ struct EntriesPlace {
 class EntriesFile
 {
 public:
+    // No text kept is longer; a longer line is skipped undecoded.
+    static constexpr qsizetype maxTextLength = 64 * 1024;
+    // Far above any trader's entries; a larger file is not parsed at all, so
+    // a huge or hostile file cannot hold up the start.
+    static constexpr qint64 maxFileSize = 4 * 1024 * 1024;
+
     explicit EntriesFile(QString path);
 
     // The file in the user's configuration folder: $XDG_CONFIG_HOME, or
@@ -57,9 +70,14 @@ public:
     // program makes.
     [[nodiscard]] bool exists() const;
 
+    // Removes what a save that never finished left in the folder, when the
+    // folder is there and no copy is saving; the folder is only listed.
+    void tidy() const;
+
     // What can be used of the file; whatever is missing, not a plain text,
-    // too long, out of range or of another version is left out.
-    [[nodiscard]] RememberedState load(const RememberedNames& names) const;
+    // too long, out of range or of another version is left out. Only a
+    // regular file is read, and opening never waits.
+    [[nodiscard]] LoadedEntries load(const RememberedNames& names) const;
 
     // Whether a merge may create the file, or only change one that is there
     // (a file gone means another copy of the program unchecked the item).

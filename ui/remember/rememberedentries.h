@@ -60,7 +60,8 @@ private:
     QList<QLineEdit*> m_fields;
     QList<QLabel*> m_results;
     RememberedNames m_names;
-    RememberedState m_saved; // as loaded or last saved by this copy
+    QHash<QString, int> m_pageOf; // the page of each field and result
+    RememberedState m_saved;      // as loaded or last saved by this copy
     bool m_told = false;
 };
 
