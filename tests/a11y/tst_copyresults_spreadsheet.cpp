@@ -201,7 +201,8 @@ void TestCopyResultsSpreadsheet::initTestCase()
         const QMimeData* data = QApplication::clipboard()->mimeData();
         QVERIFY2(data->text().contains("\t1" + point + "2345674E8\n"), qPrintable(data->text()));
 
-        Copy copy{window};
+        Copy copy;
+        copy.window = window;
         // Entries, then ratio, profit and loss as shown: 617283.70,
         // 1.2345674E8 and 200.00.
         copy.numbers = {0.5, 1234567.9, -1.5, 100, 617283.70, 123456740, 200};

@@ -102,7 +102,7 @@ xdotool type --delay 30 77
 quit
 touched=$(grep -F "$config/qarncalc" "$work/trace" || true)
 lines=$(printf '%s\n' "$touched" | grep -c . || true)
-[ "$lines" -eq 1 ] && printf '%s\n' "$touched" | grep -Eq '(stat|access)[a-z0-9]*\(.*entries\.ini' ||
+[ "$lines" -eq 1 ] && printf '%s\n' "$touched" | grep -Eq '(stat|access)[a-z0-9]*\(.*/qarncalc(/entries\.ini)?"' ||
     fail "unchecked, the program touched its folder: $touched"
 [ ! -e "$config/qarncalc" ] || fail "unchecked, the program created its folder"
 
@@ -155,6 +155,38 @@ sleep 0.3
 app=$second quit
 grep -qx 'PlanA=20' "$file" || fail "the first copy's change was lost: $(cat "$file")"
 grep -qx 'SizeA=7' "$file" || fail "the second copy's change was lost: $(cat "$file")"
+
+# 6b. Two copies change the same page and calculate: the page is kept whole,
+# so the results kept are those its kept entries give.
+calculatePlan() { # FIELD-INDEX TEXT: from the Plan page's first field
+    xdotool key ctrl+Prior
+    sleep 0.3
+    for _ in $(seq "$1"); do xdotool key Return; done
+    xdotool key ctrl+a type --delay 30 "$2"
+    for _ in $(seq $((4 - $1))); do xdotool key Return; done
+    xdotool key Return
+    sleep 0.3
+}
+start
+first=$app firstWindow=$window
+calculatePlan 0 12
+start
+second=$app
+calculatePlan 1 30
+xdotool windowactivate --sync "$firstWindow"
+sleep 0.3
+app=$first quit
+xdotool windowactivate --sync "$window"
+sleep 0.3
+app=$second quit
+kept() { sed -n "s/^$1=//p" "$file"; }
+given=$("$(dirname "$program")/qarncalc-cli" plan "$(kept PlanA)" "$(kept PlanB)" "$(kept PlanC)" "$(kept PlanD)" || true)
+shown=$(for label in P1 P2 P3; do
+    [ -n "$(kept $label)" ] && echo "$label=$(kept $label)"
+done)
+[ "$(kept PlanB)" = 30 ] || fail "the copy that closed last lost its entry: $(cat "$file")"
+[ -z "$shown" ] || [ "$shown" = "$given" ] ||
+    fail "the kept results are not those of the kept entries: $shown against $given in $(cat "$file")"
 
 # 7. Unchecking in one copy holds when the other, still checked, closes.
 start

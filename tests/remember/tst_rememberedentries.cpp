@@ -37,12 +37,13 @@
 #include "tests/support/recordingshell.h"
 #include "tests/support/scriptedticks.h"
 #include "ui/form.h"
+#include "ui/platform/stayontop.h"
 #include "ui/platform/ticks.h"
 #include "ui/remember/entriesfile.h"
 
-// The file system calls a save makes, in order, as "fsync PATH" and "rename
-// FROM TO": whether the data and the rename reach the disk before the save
-// reports success is what decides what a crash leaves.
+// The file system calls a save makes, in order, as "fsync INODE" and
+// "rename INODE TO": whether the data and the rename reach the disk before
+// the save reports success is what decides what a crash leaves.
 namespace
 {
 std::mutex syncLogMutex;
@@ -58,15 +59,19 @@ void logCall(const QString& line)
 extern "C" int fsync(int fd)
 {
     static const auto real = reinterpret_cast<int (*)(int)>(::dlsym(RTLD_NEXT, "fsync"));
-    logCall("fsync " + QFileInfo(QStringLiteral("/proc/self/fd/%1").arg(fd)).symLinkTarget());
+    struct stat info = {};
+    if (::fstat(fd, &info) == 0)
+        logCall(QStringLiteral("fsync %1").arg(info.st_ino));
     return real(fd);
 }
 
-extern "C" int rename(const char* from, const char* to)
+extern "C" int rename(const char* from, const char* to) noexcept
 {
     static const auto real =
         reinterpret_cast<int (*)(const char*, const char*)>(::dlsym(RTLD_NEXT, "rename"));
-    logCall(QStringLiteral("rename %1 %2").arg(QFile::decodeName(from), QFile::decodeName(to)));
+    struct stat info = {};
+    if (::stat(from, &info) == 0)
+        logCall(QStringLiteral("rename %1 %2").arg(info.st_ino).arg(QFile::decodeName(to)));
     return real(from, to);
 }
 
@@ -629,7 +634,13 @@ void TestRememberedEntries::nothingTouchedWhileUnchecked()
     }
     const Run next;
     QCOMPARE(entriesOf(next), m_design);
-    QCOMPARE(watch.events(), QStringList());
+    // Listing the folder for leftovers of a killed save is all it does.
+    QStringList touched = watch.events();
+    touched.removeIf([](const QString& event) {
+        const uint mask = event.section(' ', -1).toUInt(nullptr, 16);
+        return (mask & IN_ISDIR) && !(mask & ~(IN_ISDIR | IN_OPEN | IN_ACCESS | IN_CLOSE_NOWRITE));
+    });
+    QCOMPARE(touched, QStringList());
 
     // The watch does see the program's own saving.
     next.item()->trigger();
@@ -882,6 +893,14 @@ void TestRememberedEntries::noConfigurationFolderDisablesTheItem()
         QVERIFY(!run.item()->isChecked());
         QVERIFY(run.item()->toolTip().startsWith("Remember Entries is unavailable: "));
         QCOMPARE(run.item()->statusTip(), run.item()->toolTip());
+        // The menu shows the tip, whether or not Stay On Top is offered.
+        auto* stayOnTop = run.window().findChild<qarn::StayOnTopAvailability*>();
+        QVERIFY(stayOnTop);
+        for (const bool available : {false, true}) {
+            emit stayOnTop->availabilityChanged(available);
+            QCOMPARE(run.child<QAction>("StayOnTop1")->isEnabled(), available);
+            QVERIFY(run.child<QMenu>("Mode1")->toolTipsVisible());
+        }
         run.child<QLineEdit>("PlanA")->setText("20");
     }
     // Nothing written anywhere: not under the working folder, not at the root.
@@ -1317,22 +1336,20 @@ void TestRememberedEntries::savedFileSurvivesACrash()
     }
     run.item()->trigger();
     QVERIFY(QFileInfo(entriesPath()).isFile());
-    const QString folder = QFileInfo(configDir() + "/qarncalc").canonicalFilePath();
-    const QString file = folder + "/entries.ini";
     QStringList calls;
     {
         const std::lock_guard lock(syncLogMutex);
         calls = syncLog;
     }
-    calls.replaceInStrings(QFileInfo(configDir()).absoluteFilePath() + "/qarncalc", folder);
-    const qsizetype renamed =
-        calls.indexOf(QRegularExpression("^rename .+ " + QRegularExpression::escape(file) + "$"));
+    const qsizetype renamed = calls.indexOf(
+        QRegularExpression("^rename [0-9]+ " + QRegularExpression::escape(entriesPath()) + "$"));
     QVERIFY2(renamed >= 0, qPrintable(calls.join('\n')));
-    const QString temporary = calls[renamed].section(' ', 1, 1);
-    const qsizetype dataSynced = calls.indexOf("fsync " + temporary);
+    const qsizetype dataSynced = calls.indexOf("fsync " + calls[renamed].section(' ', 1, 1));
     QVERIFY2(dataSynced >= 0 && dataSynced < renamed,
              qPrintable("the data was not synced before the rename:\n" + calls.join('\n')));
-    QVERIFY2(calls.indexOf("fsync " + folder, renamed) > renamed,
+    struct stat folder = {};
+    QVERIFY(::stat(QFile::encodeName(configDir() + "/qarncalc").constData(), &folder) == 0);
+    QVERIFY2(calls.indexOf(QStringLiteral("fsync %1").arg(folder.st_ino), renamed) > renamed,
              qPrintable("the rename was not synced:\n" + calls.join('\n')));
 }
 

@@ -486,16 +486,18 @@ bool EntriesFile::exists() const
     return !m_path.isEmpty() && QFileInfo::exists(m_path);
 }
 
-void EntriesFile::tidy() const
+bool EntriesFile::tidyFolder() const
 {
-    // Only the folder is listed; a lock is taken only when there is
-    // something to remove, and none while a copy is saving.
-    if (m_path.isEmpty() || !QFileInfo(QFileInfo(m_path).absolutePath()).isDir() ||
-        leftovers(m_path).isEmpty())
-        return;
+    if (m_path.isEmpty() || !QFileInfo(QFileInfo(m_path).absolutePath()).isDir())
+        return false;
+    // A lock is taken only when there is something to remove, and none
+    // while a copy is saving.
+    if (leftovers(m_path).isEmpty())
+        return true;
     const FolderLock lock(m_path, false);
     if (lock.locked())
         removeLeftovers(m_path);
+    return true;
 }
 
 LoadedEntries EntriesFile::load(const RememberedNames& names) const

@@ -72,7 +72,8 @@ public:
 
     // Removes what a save that never finished left in the folder, when the
     // folder is there and no copy is saving; the folder is only listed.
-    void tidy() const;
+    // Returns whether the folder is there.
+    bool tidyFolder() const;
 
     // What can be used of the file; whatever is missing, not a plain text,
     // too long, out of range or of another version is left out. Only a

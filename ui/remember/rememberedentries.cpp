@@ -121,8 +121,8 @@ RememberedEntries::RememberedEntries(QWidget& window, QAction& item, QTabWidget&
         m_item.setStatusTip(why);
         return;
     }
-    m_file.tidy();
-    if (m_file.exists()) {
+    // One look when the folder is not there; else leftovers go first.
+    if (m_file.tidyFolder() && m_file.exists()) {
         m_item.setChecked(true);
         restore();
     }
