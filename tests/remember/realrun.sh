@@ -185,7 +185,8 @@ shown=$(for label in P1 P2 P3; do
     [ -n "$(kept $label)" ] && echo "$label=$(kept $label)"
 done)
 [ "$(kept PlanB)" = 30 ] || fail "the copy that closed last lost its entry: $(cat "$file")"
-[ -z "$shown" ] || [ "$shown" = "$given" ] ||
+[ -n "$shown" ] || fail "no results kept: the copies did not calculate: $(cat "$file")"
+[ "$shown" = "$given" ] ||
     fail "the kept results are not those of the kept entries: $shown against $given in $(cat "$file")"
 
 # 7. Unchecking in one copy holds when the other, still checked, closes.
