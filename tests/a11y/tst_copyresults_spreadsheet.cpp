@@ -59,10 +59,18 @@ struct Copy {
 
 // Texts a spreadsheet could take for numbers or formulas, as a field or a
 // ticker holds them.
-const QList<qarn::TableCell> awkwardTexts{
-    {"=1+1", false, false},   {"@SUM(1)", false, false}, {"\t=2+2", false, false},
-    {"\n=2+2", false, false}, {"+5", false, true},       {"-5", false, true},
-    {"005930", false, true},  {"1E3", false, true},      {"=HYPERLINK(\"x\")", false, true}};
+const QList<qarn::TableCell> awkwardTexts{{"=1+1", false, false},
+                                          {"@SUM(1)", false, false},
+                                          {"\t=2+2", false, false},
+                                          {"\n=2+2", false, false},
+                                          {"+5", false, true},
+                                          {"-5", false, true},
+                                          {"005930", false, true},
+                                          {"1E3", false, true},
+                                          {"=HYPERLINK(\"x\")", false, true},
+                                          {"ÄÖ€ 株", false, true},
+                                          // Longer than one record of the binary format holds.
+                                          {QString(9000, u'W') + "Z", false, true}};
 
 QList<Copy>& copies()
 {

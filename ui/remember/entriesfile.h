@@ -2,8 +2,9 @@
 
 // The file behind Remember Entries: one INI file in the user's configuration
 // folder whose presence means the item is checked. While it is absent the
-// program only asks whether it exists and never opens it, so an unchecked
-// program reads and writes nothing. A file that cannot be trusted yields
+// program only asks whether it exists and never opens it (and lists the
+// folder, when there, for what a killed save left), so an unchecked program
+// reads and writes no file. A file that cannot be trusted yields
 // nothing: it is read by our own reader of the few lines we write (plain
 // texts only, never a serialised value of any other type), only the names
 // asked for are looked up, only texts of bounded length are taken, and a file

@@ -5,8 +5,10 @@
 // box, every result label and the page shown, and the next start puts them
 // back before the window first shows. Unchecking deletes what was kept. The
 // kept file doubles as the check mark, so an unchecked program reads and
-// writes nothing. A save writes only what this copy of the program changed,
-// so two copies open at once both keep theirs.
+// writes nothing. A save writes only the pages this copy of the program
+// changed, each whole (fields and results together, so the results shown at
+// a start belong to the entries shown), so two copies open at once both keep
+// theirs.
 
 #include <QObject>
 
