@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSemaphore>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -1152,14 +1153,17 @@ void TestRememberedEntries::notARegularFileIsRefusedAtOnce()
     });
     // A start that waits on the FIFO is let go after a while, to fail here
     // rather than hang the run.
-    QThread* rescue = QThread::create([path] {
-        QThread::sleep(5);
+    QSemaphore started;
+    QThread* rescue = QThread::create([path, &started] {
+        if (started.tryAcquire(1, 5000))
+            return;
         const int fd = ::open(path.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
         if (fd >= 0)
             ::close(fd);
     });
     rescue->start();
     const auto joined = qScopeGuard([&] {
+        started.release();
         rescue->wait();
         delete rescue;
     });
@@ -1172,6 +1176,7 @@ void TestRememberedEntries::notARegularFileIsRefusedAtOnce()
         Run run;
         run.window().show();
         QVERIFY(QTest::qWaitForWindowExposed(&run.window()));
+        started.release();
         QVERIFY2(clock.elapsed() < 1000, qPrintable(QStringLiteral("the window took %1 ms: the "
                                                                    "start waited on the %2")
                                                         .arg(clock.elapsed())

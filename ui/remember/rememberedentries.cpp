@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,6 +12,8 @@
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTimer>
+
+#include <utility>
 
 #include "calc/pages.h"
 #include "ui/controls.h"
@@ -134,6 +137,17 @@ RememberedEntries::RememberedEntries(QWidget& window, QAction& item, QTabWidget&
     }
 }
 
+bool RememberedEntries::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == &m_window && event->type() == QEvent::Show && !m_unreadBecause.isEmpty()) {
+        m_window.removeEventFilter(this);
+        QTimer::singleShot(0, this, [this, reason = std::exchange(m_unreadBecause, {})] {
+            tell(QStringLiteral("read"), reason, Telling::Box);
+        });
+    }
+    return QObject::eventFilter(watched, event);
+}
+
 void RememberedEntries::windowClosing()
 {
     if (m_item.isChecked())
@@ -217,9 +231,8 @@ void RememberedEntries::restore()
     const LoadedEntries loaded = m_file.load(m_names);
     if (loaded.failure) {
         // Told once the window is up: the start does not wait on the box.
-        QTimer::singleShot(0, this, [this, reason = *loaded.failure] {
-            tell(QStringLiteral("read"), reason, Telling::Box);
-        });
+        m_unreadBecause = *loaded.failure;
+        m_window.installEventFilter(this);
     }
     const RememberedState& state = loaded.state;
     for (QLineEdit* edit : m_fields) {

@@ -43,6 +43,10 @@ public:
     // on a signal to end, when no one is there to read a message.
     void saveAtSessionEnd();
 
+protected:
+    // Tells why the file could not be read once the window shows.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     enum class Telling { Box, StandardErrorOnly };
 
@@ -65,6 +69,7 @@ private:
     QHash<QString, int> m_pageOf; // the page of each field and result
     RememberedState m_saved;      // as loaded or last saved by this copy
     bool m_told = false;
+    QString m_unreadBecause; // why the file was not read, until told
 };
 
 } // namespace qarn
