@@ -1262,6 +1262,8 @@ void TestRememberedEntries::simultaneousSavesLoseNothing()
                 change.fields.insert(QStringLiteral("C%1S%2").arg(copy).arg(save), "1");
                 if (file.merge(names, change, qarn::EntriesFile::Missing::LeaveAbsent))
                     ++failures;
+                // As copies do between saves, however briefly.
+                QThread::msleep(1);
             }
         });
     }
