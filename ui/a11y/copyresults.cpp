@@ -21,7 +21,8 @@ namespace qarn
 namespace
 {
 
-// Record types of the binary spreadsheet format.
+// The sheet's stream, written record by record. Record types of the binary
+// spreadsheet format:
 enum Record : quint16 {
     eof = 0x000A,
     codePage = 0x0042,
@@ -65,7 +66,7 @@ public:
             add(c.unicode());
     }
 
-    // Ends the record begun with `begin`.
+    // A record of `type`, whose size `end` fills in.
     void begin(quint16 type)
     {
         add(type);
