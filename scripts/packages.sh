@@ -10,8 +10,9 @@ QARN_BUILD_PACKAGES=(
 )
 # What the tests add: a virtual display, screenshots, typing, the print server,
 # the buses and client of a screen reader, the screen reader itself and its
-# speech server, a window manager, the formatter, the package checks, a Wayland
-# compositor with its X server and Qt's Wayland plugin.
+# speech server, a window manager, the two spreadsheets, the formatter, the
+# package checks, a Wayland compositor with its X server and Qt's Wayland
+# plugin.
 QARN_TEST_PACKAGES=(
     clang-format
     xvfb xauth x11-utils xdotool imagemagick
@@ -19,7 +20,7 @@ QARN_TEST_PACKAGES=(
     dbus-daemon at-spi2-core python3-pyatspi
     orca speech-dispatcher speech-dispatcher-espeak-ng
     openbox strace procps
-    libreoffice-calc-nogui locales
+    libreoffice-calc-nogui gnumeric locales
     sway xwayland x11-xserver-utils qt6-wayland
     dpkg-dev lintian appstream desktop-file-utils man-db
 )

@@ -85,6 +85,7 @@ qarn::RememberedEntries& TQarnCalcMain::rememberEntries(const qarn::EntriesPlace
     Q_ASSERT(!m_entries);
     m_entries = new qarn::RememberedEntries(*this, *ui->RememberEntries1, *ui->PageControl1, place,
                                             m_errors);
+    showWhyItemsAreDisabled();
     return *m_entries;
 }
 
@@ -253,7 +254,14 @@ void TQarnCalcMain::offerStayOnTop(bool available)
     const QString why = available ? QString() : QString::fromUtf8(stayOnTopUnavailable);
     item->setToolTip(why);
     item->setStatusTip(why);
-    ui->Mode1->setToolTipsVisible(!available);
+    showWhyItemsAreDisabled();
+}
+
+void TQarnCalcMain::showWhyItemsAreDisabled()
+{
+    // A disabled item's tip says why; an enabled one has no tip to show.
+    ui->Mode1->setToolTipsVisible(!ui->StayOnTop1->isEnabled() ||
+                                  !ui->RememberEntries1->isEnabled());
 }
 
 void TQarnCalcMain::StayOnTop1Click()

@@ -96,6 +96,7 @@ private:
     void FormCreate();
     // Stay On Top is offered only where the desktop can keep the window above.
     void offerStayOnTop(bool available);
+    void showWhyItemsAreDisabled();
     bool KeyPress(QWidget* sender, const QKeyEvent& key);
     void calculate(qarn::Page page);
     void findPageControls();

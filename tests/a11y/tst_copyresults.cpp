@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "tests/support/windowfixture.h"
+#include "ui/a11y/copyresults.h"
 #include "ui/a11y/pagetable.h"
 
 // Copy Results: the page shown, as text and as an HTML table, on the
@@ -438,6 +439,9 @@ void TestCopyResults::nothingCopiedWhileErrorBoxIsOpen()
 
     copy->trigger();
     QVERIFY(clipboardText().startsWith(QStringLiteral("Trading Plan\n")));
+    // The sheet for spreadsheets that read the binary format, a workbook
+    // stream from its first record.
+    QVERIFY(QApplication::clipboard()->mimeData()->data(qarn::biff8Format).startsWith("\x09\x08"));
     QCOMPARE(announced(window), copiedNotice);
 }
 

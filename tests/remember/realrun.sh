@@ -2,8 +2,9 @@
 # Remember Entries in the real program, one process after another, driven from
 # the keyboard on a virtual display with a window manager: check the item and
 # type, exit; a second start must show the text (its exit saves it again);
-# unchecking deletes the file; and an unchecked run touches nothing in the
-# configuration folder but one look at whether the file exists.
+# unchecking deletes the file; an unchecked run touches nothing in the
+# configuration folder but one look at whether it exists; two copies keep a
+# page whole; a FIFO in the file's place neither holds up nor goes unsaid.
 #   tests/remember/realrun.sh QARNCALC [SCREENSHOT.png]
 #   (needs xvfb, openbox, xdotool, imagemagick, strace, procps)
 set -euo pipefail
@@ -102,7 +103,7 @@ xdotool type --delay 30 77
 quit
 touched=$(grep -F "$config/qarncalc" "$work/trace" || true)
 lines=$(printf '%s\n' "$touched" | grep -c . || true)
-[ "$lines" -eq 1 ] && printf '%s\n' "$touched" | grep -Eq '(stat|access)[a-z0-9]*\(.*entries\.ini' ||
+[ "$lines" -eq 1 ] && printf '%s\n' "$touched" | grep -Eq '(stat|access)[a-z0-9]*\(.*/qarncalc(/entries\.ini)?"' ||
     fail "unchecked, the program touched its folder: $touched"
 [ ! -e "$config/qarncalc" ] || fail "unchecked, the program created its folder"
 
@@ -156,6 +157,39 @@ app=$second quit
 grep -qx 'PlanA=20' "$file" || fail "the first copy's change was lost: $(cat "$file")"
 grep -qx 'SizeA=7' "$file" || fail "the second copy's change was lost: $(cat "$file")"
 
+# 6b. Two copies change the same page and calculate: the page is kept whole,
+# so the results kept are those its kept entries give.
+calculatePlan() { # FIELD-INDEX TEXT: from the Plan page's first field
+    xdotool key ctrl+Prior
+    sleep 0.3
+    for _ in $(seq "$1"); do xdotool key Return; done
+    xdotool key ctrl+a type --delay 30 "$2"
+    for _ in $(seq $((4 - $1))); do xdotool key Return; done
+    xdotool key Return
+    sleep 0.3
+}
+start
+first=$app firstWindow=$window
+calculatePlan 0 12
+start
+second=$app
+calculatePlan 1 30
+xdotool windowactivate --sync "$firstWindow"
+sleep 0.3
+app=$first quit
+xdotool windowactivate --sync "$window"
+sleep 0.3
+app=$second quit
+kept() { sed -n "s/^$1=//p" "$file"; }
+given=$("$(dirname "$program")/qarncalc-cli" plan "$(kept PlanA)" "$(kept PlanB)" "$(kept PlanC)" "$(kept PlanD)" || true)
+shown=$(for label in P1 P2 P3; do
+    [ -n "$(kept $label)" ] && echo "$label=$(kept $label)"
+done)
+[ "$(kept PlanB)" = 30 ] || fail "the copy that closed last lost its entry: $(cat "$file")"
+[ -n "$shown" ] || fail "no results kept: the copies did not calculate: $(cat "$file")"
+[ "$shown" = "$given" ] ||
+    fail "the kept results are not those of the kept entries: $shown against $given in $(cat "$file")"
+
 # 7. Unchecking in one copy holds when the other, still checked, closes.
 start
 first=$app firstWindow=$window
@@ -193,5 +227,39 @@ quit
 grep -q "^Remember Entries: cannot save the entries to $config/qarncalc/entries.ini: " "$work/out" ||
     fail "nothing on standard error: $(cat "$work/out")"
 [ "$(grep -c 'Remember Entries' "$work/out")" -eq 1 ] || fail "told more than once: $(cat "$work/out")"
+
+# 9. A FIFO in the place of the file: the window comes up at once, without
+# waiting for a writer, and the error box names the file.
+config=$work/fifo
+mkdir -p "$config/qarncalc"
+mkfifo "$config/qarncalc/entries.ini"
+begun=$(date +%s%N)
+XDG_CONFIG_HOME=$config "$program" >"$work/out" 2>&1 &
+app=$!
+pids+=($app)
+window=""
+for _ in $(seq 100); do
+    window=$(xdotool search --onlyvisible --name "$title" 2>/dev/null | head -1) || true
+    [ -n "$window" ] && break
+    sleep 0.1
+done
+took=$((($(date +%s%N) - begun) / 1000000))
+[ -n "$window" ] || fail "with a FIFO as the file the main window did not come up"
+# The start pause and a loaded machine: well under the wait for a writer.
+[ "$took" -lt 6000 ] || fail "with a FIFO as the file the window took $took ms"
+box=""
+for _ in $(seq 50); do
+    box=$(xdotool search --onlyvisible --name '^Selvo Qarn Stock Calculator$' 2>/dev/null | head -1) || true
+    [ -n "$box" ] && break
+    sleep 0.1
+done
+[ -n "$box" ] || fail "no error box for the FIFO"
+xdotool windowactivate --sync "$box" key Return
+sleep 0.3
+xdotool windowactivate --sync "$window"
+quit
+grep -q "^Remember Entries: cannot read $config/qarncalc/entries.ini: not a regular file" "$work/out" ||
+    fail "the FIFO was not named: $(cat "$work/out")"
+[ -p "$config/qarncalc/entries.ini" ] || fail "the FIFO was replaced"
 
 echo "Remember Entries: real runs pass"

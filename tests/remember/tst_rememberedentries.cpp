@@ -9,17 +9,27 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSemaphore>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <csignal>
+#include <cstring>
 #include <memory>
+#include <mutex>
 
+#include <dlfcn.h>
+#include <fcntl.h>
 #include <sched.h>
+#include <sys/file.h>
 #include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include "app/startup.h"
@@ -28,8 +38,43 @@
 #include "tests/support/recordingshell.h"
 #include "tests/support/scriptedticks.h"
 #include "ui/form.h"
+#include "ui/platform/stayontop.h"
 #include "ui/platform/ticks.h"
 #include "ui/remember/entriesfile.h"
+
+// The file system calls a save makes, in order, as "fsync INODE" and
+// "rename INODE TO": whether the data and the rename reach the disk before
+// the save reports success is what decides what a crash leaves.
+namespace
+{
+std::mutex syncLogMutex;
+QStringList syncLog;
+
+void logCall(const QString& line)
+{
+    const std::lock_guard lock(syncLogMutex);
+    syncLog << line;
+}
+} // namespace
+
+extern "C" int fsync(int fd)
+{
+    static const auto real = reinterpret_cast<int (*)(int)>(::dlsym(RTLD_NEXT, "fsync"));
+    struct stat info = {};
+    if (::fstat(fd, &info) == 0)
+        logCall(QStringLiteral("fsync %1").arg(info.st_ino));
+    return real(fd);
+}
+
+extern "C" int rename(const char* from, const char* to) noexcept
+{
+    static const auto real =
+        reinterpret_cast<int (*)(const char*, const char*)>(::dlsym(RTLD_NEXT, "rename"));
+    struct stat info = {};
+    if (::stat(from, &info) == 0)
+        logCall(QStringLiteral("rename %1 %2").arg(info.st_ino).arg(QFile::decodeName(to)));
+    return real(from, to);
+}
 
 namespace
 {
@@ -103,10 +148,26 @@ Entries entriesOf(const Run& run)
 }
 
 // Texts the INI format has to escape or quote, and a long one.
-const QStringList awkwardTexts{
-    "1,5",    "\"Q\"", "@X",  "A=B;C#D", "\\N\\T", "  7 ",
-    "ÄÖ€ 株", "",      "[G]", "%U",      "X\tY",   "'",
-    "0",      "-1E+9", ",",   "@@",      "Ω",      QString(1000, QLatin1Char('9'))};
+const QStringList awkwardTexts{"1,5",
+                               "\"Q\"",
+                               "@X",
+                               "A=B;C#D",
+                               "\\N\\T",
+                               "  7 ",
+                               "ÄÖ€ 株",
+                               "",
+                               "[G]",
+                               "%U",
+                               "X\tY",
+                               "'",
+                               "0",
+                               "-1E+9",
+                               ",",
+                               "@@",
+                               "Ω",
+                               QString(1000, QLatin1Char('9')),
+                               QString(QChar(0xFEFF)) + "7",
+                               QString(QChar(0xFEFF))};
 
 QString configDir()
 {
@@ -228,6 +289,20 @@ private slots:
     void noConfigurationFolderDisablesTheItem();
     void readOnlyFileSystemIsSaid_data();
     void readOnlyFileSystemIsSaid();
+    void pageIsKeptWholeBetweenCopies_data();
+    void pageIsKeptWholeBetweenCopies();
+    void closingWritesOnlyWhatThisCopyChanged_data();
+    void closingWritesOnlyWhatThisCopyChanged();
+    void emptyFieldsComeBackEmpty();
+    void notARegularFileIsRefusedAtOnce_data();
+    void notARegularFileIsRefusedAtOnce();
+    void leftoversGoWithoutAFile();
+    void overlongFieldIsSaid_data();
+    void overlongFieldIsSaid();
+    void simultaneousSavesLoseNothing();
+    void closingWaitsForTheLockBeforeLooking();
+    void uncheckingAfterAnotherCopyLeavesNothing();
+    void savedFileSurvivesACrash();
 
 private:
     std::unique_ptr<QTemporaryDir> m_config;
@@ -394,6 +469,13 @@ void TestRememberedEntries::badFilesStartWithDesignValues_data()
         << true << QStringList();
     QTest::newRow("words in a result") << head + "[Results]\nP1=two\nP2=1E\nP3=--1\n"
                                        << true << QStringList();
+    // The file's size limit, with a good entry and a comment to fill up.
+    const auto filled = [&](qsizetype size) {
+        QByteArray text = head + "[Fields]\nPlanA=5\n;";
+        return text + QByteArray(size - text.size() - 1, 'x') + "\n";
+    };
+    QTest::newRow("4 MiB") << filled(4 << 20) << true << QStringList{"PlanA=5"};
+    QTest::newRow("4 MiB and a byte") << filled((4 << 20) + 1) << true << QStringList();
     QTest::newRow("3.9 MB field") << head + "[Fields]\nPlanA=" + QByteArray(3900000, '7') + "\n"
                                   << true << QStringList();
     QTest::newRow("bytes and lists refused as they stand")
@@ -553,7 +635,13 @@ void TestRememberedEntries::nothingTouchedWhileUnchecked()
     }
     const Run next;
     QCOMPARE(entriesOf(next), m_design);
-    QCOMPARE(watch.events(), QStringList());
+    // Listing the folder for leftovers of a killed save is all it does.
+    QStringList touched = watch.events();
+    touched.removeIf([](const QString& event) {
+        const uint mask = event.section(' ', -1).toUInt(nullptr, 16);
+        return (mask & IN_ISDIR) && !(mask & ~(IN_ISDIR | IN_OPEN | IN_ACCESS | IN_CLOSE_NOWRITE));
+    });
+    QCOMPARE(touched, QStringList());
 
     // The watch does see the program's own saving.
     next.item()->trigger();
@@ -806,6 +894,14 @@ void TestRememberedEntries::noConfigurationFolderDisablesTheItem()
         QVERIFY(!run.item()->isChecked());
         QVERIFY(run.item()->toolTip().startsWith("Remember Entries is unavailable: "));
         QCOMPARE(run.item()->statusTip(), run.item()->toolTip());
+        // The menu shows the tip, whether or not Stay On Top is offered.
+        auto* stayOnTop = run.window().findChild<qarn::StayOnTopAvailability*>();
+        QVERIFY(stayOnTop);
+        for (const bool available : {false, true}) {
+            emit stayOnTop->availabilityChanged(available);
+            QCOMPARE(run.child<QAction>("StayOnTop1")->isEnabled(), available);
+            QVERIFY(run.child<QMenu>("Mode1")->toolTipsVisible());
+        }
         run.child<QLineEdit>("PlanA")->setText("20");
     }
     // Nothing written anywhere: not under the working folder, not at the root.
@@ -869,6 +965,399 @@ void TestRememberedEntries::readOnlyFileSystemIsSaid()
              qPrintable(run.errors().constFirst()));
     QCOMPARE(run.item()->isChecked(), checkedAfter);
     QCOMPARE(readFile(entriesPath()), before);
+}
+
+namespace
+{
+
+QString textOf(const Run& run, const char* name)
+{
+    if (auto* edit = run.window().findChild<QLineEdit*>(name))
+        return edit->text();
+    return run.child<QLabel>(name)->text();
+}
+
+const QStringList planTexts{"PlanA", "PlanB", "PlanC", "PlanD", "Edit1", "P1", "P2", "P3"};
+
+QStringList planOf(const Run& run)
+{
+    QStringList texts;
+    for (const QString& name : planTexts)
+        texts << name + "=" + textOf(run, qPrintable(name));
+    return texts;
+}
+
+void calculatePlan(Run& run, const char* field, const char* text)
+{
+    run.child<QLineEdit>(field)->setText(text);
+    run.child<QPushButton>("Button1")->click();
+}
+
+// Holds the lock copies of the program take turns by, as one saving would.
+class HeldLock
+{
+public:
+    HeldLock()
+        : m_path(QFile::encodeName(entriesPath() + ".lock")),
+          m_fd(::open(m_path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600))
+    {
+        if (m_fd < 0 || ::flock(m_fd, LOCK_EX) != 0)
+            qFatal("cannot hold the lock");
+    }
+    ~HeldLock() { release(); }
+    HeldLock(const HeldLock&) = delete;
+    HeldLock& operator=(const HeldLock&) = delete;
+    void release()
+    {
+        if (m_fd < 0)
+            return;
+        ::unlink(m_path.constData());
+        ::close(m_fd);
+        m_fd = -1;
+    }
+
+private:
+    QByteArray m_path;
+    int m_fd;
+};
+
+} // namespace
+
+// Two copies change the same page and calculate: whichever closes last
+// keeps its page, fields and results together, never one's entries with
+// the other's results.
+void TestRememberedEntries::pageIsKeptWholeBetweenCopies_data()
+{
+    QTest::addColumn<bool>("entryPriceCopyClosesLast");
+    QTest::newRow("the Entry Price copy closes last") << true;
+    QTest::newRow("the Target Price copy closes last") << false;
+}
+
+void TestRememberedEntries::pageIsKeptWholeBetweenCopies()
+{
+    QFETCH(bool, entryPriceCopyClosesLast);
+    {
+        Run run;
+        for (const auto& [name, text] : {std::pair{"PlanA", "10"}, std::pair{"PlanB", "30"},
+                                         std::pair{"PlanC", "5"}, std::pair{"PlanD", "100"}})
+            run.child<QLineEdit>(name)->setText(text);
+        run.child<QPushButton>("Button1")->click();
+        run.item()->trigger();
+    }
+    startAsNewProcess();
+    auto entryPrice = std::make_unique<Run>();
+    auto targetPrice = std::make_unique<Run>();
+    calculatePlan(*entryPrice, "PlanA", "12");
+    calculatePlan(*targetPrice, "PlanB", "12");
+    const QStringList kept = planOf(entryPriceCopyClosesLast ? *entryPrice : *targetPrice);
+    if (entryPriceCopyClosesLast)
+        targetPrice.reset();
+    entryPrice.reset();
+    targetPrice.reset();
+    startAsNewProcess();
+    const Run next;
+    QCOMPARE(planOf(next), kept);
+}
+
+// What a copy leaves alone stays as another copy kept it.
+void TestRememberedEntries::closingWritesOnlyWhatThisCopyChanged_data()
+{
+    QTest::addColumn<bool>("checkedInTheIdleCopy");
+    QTest::addColumn<bool>("idleCopyChangesAnotherPage");
+
+    QTest::newRow("checked before, changes elsewhere") << false << true;
+    QTest::newRow("checked in this run, nothing changed") << true << false;
+    QTest::newRow("checked in this run, changes elsewhere") << true << true;
+}
+
+void TestRememberedEntries::closingWritesOnlyWhatThisCopyChanged()
+{
+    QFETCH(bool, checkedInTheIdleCopy);
+    QFETCH(bool, idleCopyChangesAnotherPage);
+
+    std::unique_ptr<Run> idle;
+    if (checkedInTheIdleCopy) {
+        idle = std::make_unique<Run>();
+        idle->item()->trigger();
+    } else {
+        {
+            Run run;
+            run.item()->trigger();
+        }
+        startAsNewProcess();
+        idle = std::make_unique<Run>();
+    }
+    // Another copy turns to the Size page and changes it.
+    {
+        startAsNewProcess();
+        Run busy;
+        busy.pages()->setCurrentIndex(1);
+        busy.child<QLineEdit>("SizeA")->setText("7");
+    }
+    if (idleCopyChangesAnotherPage)
+        idle->child<QLineEdit>("StopEP")->setText("31");
+    idle.reset();
+    startAsNewProcess();
+    const Run next;
+    QCOMPARE(next.child<QLineEdit>("SizeA")->text(), "7");
+    QCOMPARE(next.pages()->currentIndex(), 1);
+    QCOMPARE(next.child<QLineEdit>("StopEP")->text(), idleCopyChangesAnotherPage ? "31" : "0");
+}
+
+void TestRememberedEntries::emptyFieldsComeBackEmpty()
+{
+    {
+        Run run;
+        run.child<QLineEdit>("PlanA")->clear();
+        run.child<QLineEdit>("SizeB")->clear();
+        run.item()->trigger();
+    }
+    startAsNewProcess();
+    const Run next;
+    QCOMPARE(next.child<QLineEdit>("PlanA")->text(), "");
+    QCOMPARE(next.child<QLineEdit>("SizeB")->text(), "");
+    QCOMPARE(next.child<QLineEdit>("Edit1")->text(), "");
+    QCOMPARE(next.child<QLineEdit>("PlanB")->text(), "0");
+}
+
+void TestRememberedEntries::notARegularFileIsRefusedAtOnce_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("FIFO") << "fifo";
+    QTest::newRow("folder") << "folder";
+    QTest::newRow("socket") << "socket";
+}
+
+void TestRememberedEntries::notARegularFileIsRefusedAtOnce()
+{
+    QFETCH(QString, kind);
+    QVERIFY(QDir().mkpath(configDir() + "/qarncalc"));
+    const QByteArray path = QFile::encodeName(entriesPath());
+    int socket = -1;
+    if (kind == "fifo") {
+        QVERIFY(::mkfifo(path.constData(), 0600) == 0);
+    } else if (kind == "folder") {
+        QVERIFY(QDir().mkpath(entriesPath()));
+    } else {
+        socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        QVERIFY(size_t(path.size()) < sizeof address.sun_path);
+        std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+        QVERIFY(::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0);
+        QVERIFY(::listen(socket, 1) == 0);
+    }
+    const auto closeSocket = qScopeGuard([&] {
+        if (socket >= 0)
+            ::close(socket);
+    });
+    // A start that waits on the FIFO is let go after a while, to fail here
+    // rather than hang the run.
+    QSemaphore started;
+    QThread* rescue = QThread::create([path, &started] {
+        if (started.tryAcquire(1, 5000))
+            return;
+        const int fd = ::open(path.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0)
+            ::close(fd);
+    });
+    rescue->start();
+    const auto joined = qScopeGuard([&] {
+        started.release();
+        rescue->wait();
+        delete rescue;
+    });
+
+    QElapsedTimer clock;
+    clock.start();
+    {
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("^Remember Entries: cannot read .+$"));
+        Run run;
+        run.window().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&run.window()));
+        started.release();
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QStringLiteral("the window took %1 ms: the "
+                                                                   "start waited on the %2")
+                                                        .arg(clock.elapsed())
+                                                        .arg(kind)));
+        QTRY_COMPARE(run.errors().size(), 1);
+        const QString message = run.errors().constFirst();
+        QVERIFY2(message.contains(entriesPath()) && message.contains("not a regular file"),
+                 qPrintable(message));
+        QCOMPARE(entriesOf(run), m_design);
+        run.child<QLineEdit>("PlanA")->setText("20");
+    }
+    // Closing left it as it was.
+    struct stat info = {};
+    QVERIFY(::lstat(path.constData(), &info) == 0);
+    QVERIFY(!S_ISREG(info.st_mode));
+}
+
+// A save killed before the file first existed leaves its temporary file;
+// the next start removes it, and writes nothing.
+void TestRememberedEntries::leftoversGoWithoutAFile()
+{
+    const QString folder = configDir() + "/qarncalc";
+    writeFile(folder + "/entries.ini.Zq81Kx", "[General]\nVersion=1\n");
+    writeFile(folder + "/entries.ini.Zq81Kx.check", "");
+    writeFile(folder + "/notes.txt", "mine");
+    {
+        const Run run;
+        QVERIFY(!run.item()->isChecked());
+    }
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"notes.txt"});
+}
+
+void TestRememberedEntries::overlongFieldIsSaid_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::newRow("70 KiB") << 70 * 1024;
+    QTest::newRow("5 MiB") << 5 * 1024 * 1024;
+}
+
+void TestRememberedEntries::overlongFieldIsSaid()
+{
+    QFETCH(int, length);
+    {
+        Run run;
+        run.item()->trigger();
+        run.child<QLineEdit>("SizeA")->setText("7");
+        run.child<QLineEdit>("PlanA")->setText(QString(length, u'8'));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Remember Entries: cannot .+$"));
+        run.window().close();
+        QCOMPARE(run.errors().size(), 1);
+        const QString message = run.errors().constFirst();
+        QVERIFY2(message.contains("PlanA holds more than 65536 characters"), qPrintable(message));
+        QVERIFY2(!message.contains("read back"), qPrintable(message));
+    }
+    QVERIFY(QFileInfo(entriesPath()).size() < 64 * 1024);
+    startAsNewProcess();
+    const Run next;
+    // The rest is kept; the Plan page stays as it was kept before.
+    QCOMPARE(next.child<QLineEdit>("SizeA")->text(), "7");
+    QCOMPARE(next.child<QLineEdit>("PlanA")->text(), "0");
+    QVERIFY(next.errors().isEmpty());
+}
+
+// Copies saving at the same moment take turns: none loses another's change.
+void TestRememberedEntries::simultaneousSavesLoseNothing()
+{
+    constexpr int copies = 2;
+    constexpr int saves = 40;
+    qarn::RememberedNames names;
+    for (int copy = 0; copy < copies; ++copy) {
+        for (int save = 0; save < saves; ++save)
+            names.fields << QStringLiteral("C%1S%2").arg(copy).arg(save);
+    }
+    names.maxFieldLength = 10;
+    const qarn::EntriesFile file(entriesPath());
+    QVERIFY(!file.merge(names, {}, qarn::EntriesFile::Missing::Create));
+    QList<QThread*> threads;
+    QAtomicInt failures = 0;
+    for (int copy = 0; copy < copies; ++copy) {
+        threads << QThread::create([&, copy] {
+            for (int save = 0; save < saves; ++save) {
+                qarn::RememberedState change;
+                change.fields.insert(QStringLiteral("C%1S%2").arg(copy).arg(save), "1");
+                if (file.merge(names, change, qarn::EntriesFile::Missing::LeaveAbsent))
+                    ++failures;
+                // As copies do between saves, however briefly.
+                QThread::msleep(1);
+            }
+        });
+    }
+    for (QThread* thread : threads)
+        thread->start();
+    for (QThread* thread : threads) {
+        thread->wait();
+        delete thread;
+    }
+    QCOMPARE(failures.loadRelaxed(), 0);
+    const qarn::LoadedEntries loaded = file.load(names);
+    QStringList lost;
+    for (const QString& name : names.fields) {
+        if (!loaded.state.fields.contains(name))
+            lost << name;
+    }
+    QVERIFY2(lost.isEmpty(), qPrintable("lost: " + lost.join(' ')));
+}
+
+// A copy closing while another unchecks: it looks for the file only once it
+// has its turn, and so never brings it back.
+void TestRememberedEntries::closingWaitsForTheLockBeforeLooking()
+{
+    {
+        Run run;
+        run.item()->trigger();
+    }
+    startAsNewProcess();
+    Run closing;
+    closing.child<QLineEdit>("PlanA")->setText("20");
+    auto other = std::make_unique<HeldLock>();
+    // The close waits for the lock; meanwhile the other copy unchecks.
+    const FolderWatch watch({configDir() + "/qarncalc"});
+    QThread* unchecking = QThread::create([&] {
+        QDeadlineTimer deadline(20000);
+        while (!watch.events().join(' ').contains("entries.ini.lock") && !deadline.hasExpired())
+            QThread::msleep(5);
+        QFile::remove(entriesPath());
+        other->release();
+    });
+    unchecking->start();
+    closing.window().close();
+    unchecking->wait();
+    delete unchecking;
+    QVERIFY(closing.errors().isEmpty());
+    QVERIFY(!QFileInfo::exists(entriesPath()));
+}
+
+// The file is already gone, deleted by another copy that unchecked while
+// this one held the folder: unchecking here too says nothing and leaves no
+// folder behind.
+void TestRememberedEntries::uncheckingAfterAnotherCopyLeavesNothing()
+{
+    {
+        Run run;
+        run.item()->trigger();
+    }
+    startAsNewProcess();
+    Run run;
+    QVERIFY(run.item()->isChecked());
+    QVERIFY(QFile::remove(entriesPath()));
+    run.item()->trigger();
+    QVERIFY(run.errors().isEmpty());
+    QVERIFY(!run.item()->isChecked());
+    QVERIFY(!QFileInfo::exists(configDir() + "/qarncalc"));
+}
+
+// A crash or power loss right after a save leaves the old file or the new
+// one: the new data reaches the disk before the rename, and the rename
+// before the save counts as done.
+void TestRememberedEntries::savedFileSurvivesACrash()
+{
+    Run run;
+    {
+        const std::lock_guard lock(syncLogMutex);
+        syncLog.clear();
+    }
+    run.item()->trigger();
+    QVERIFY(QFileInfo(entriesPath()).isFile());
+    QStringList calls;
+    {
+        const std::lock_guard lock(syncLogMutex);
+        calls = syncLog;
+    }
+    const qsizetype renamed = calls.indexOf(
+        QRegularExpression("^rename [0-9]+ " + QRegularExpression::escape(entriesPath()) + "$"));
+    QVERIFY2(renamed >= 0, qPrintable(calls.join('\n')));
+    const qsizetype dataSynced = calls.indexOf("fsync " + calls[renamed].section(' ', 1, 1));
+    QVERIFY2(dataSynced >= 0 && dataSynced < renamed,
+             qPrintable("the data was not synced before the rename:\n" + calls.join('\n')));
+    struct stat folder = {};
+    QVERIFY(::stat(QFile::encodeName(configDir() + "/qarncalc").constData(), &folder) == 0);
+    QVERIFY2(calls.indexOf(QStringLiteral("fsync %1").arg(folder.st_ino), renamed) > renamed,
+             qPrintable("the rename was not synced:\n" + calls.join('\n')));
 }
 
 QTEST_MAIN(TestRememberedEntries)

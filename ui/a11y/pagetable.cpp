@@ -31,14 +31,9 @@ TableCell input(const QLineEdit* edit)
             dynamic_cast<const UpperCaseValidator*>(edit->validator()) != nullptr};
 }
 
-// A number as the program shows it, in the C locale's form, and the
-// spreadsheet format that shows it the same way ("0.00", "0.0000000E+00").
-struct CellNumber {
-    QString value;
-    QString format;
-};
+} // namespace
 
-std::optional<CellNumber> numberIn(const TableCell& cell, const QString& decimalPoint)
+std::optional<CellNumber> cellNumber(const TableCell& cell, const QString& decimalPoint)
 {
     if (cell.heading || cell.asText)
         return std::nullopt;
@@ -59,8 +54,11 @@ std::optional<CellNumber> numberIn(const TableCell& cell, const QString& decimal
         format += QLatin1Char('.') + QString(decimals, u'0');
     if (match.capturedLength(3) > 0)
         format += QStringLiteral("E+00");
-    return CellNumber{QString::number(number, 'g', QLocale::FloatingPointShortest), format};
+    return CellNumber{number, QString::number(number, 'g', QLocale::FloatingPointShortest), format};
 }
+
+namespace
+{
 
 // A text a spreadsheet would take as the start of a formula.
 bool startsLikeAFormula(const QString& text)
@@ -104,7 +102,7 @@ QString tableText(const QList<TableRow>& rows, QString decimalPoint)
         // A TAB or line break typed into a field would split its cell.
         for (const TableCell& cell : row) {
             const bool formula =
-                !cell.heading && startsLikeAFormula(cell.text) && !numberIn(cell, decimalPoint);
+                !cell.heading && startsLikeAFormula(cell.text) && !cellNumber(cell, decimalPoint);
             cells << (formula ? QStringLiteral("'") : QString()) + QString(cell.text)
                                                                        .replace(u'\t', u' ')
                                                                        .replace(u'\n', u' ')
@@ -129,7 +127,7 @@ QString tableHtml(const QList<TableRow>& rows, QString decimalPoint)
         for (const TableCell& cell : row) {
             const QString tag = cell.heading ? QStringLiteral("th") : QStringLiteral("td");
             QString attributes;
-            if (const auto number = numberIn(cell, decimalPoint))
+            if (const auto number = cellNumber(cell, decimalPoint))
                 attributes = numberAttributes.arg(number->value, number->format);
             else if (!cell.heading && !cell.text.isEmpty())
                 attributes = textAttributes;

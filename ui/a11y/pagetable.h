@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 namespace qarn
 {
 
@@ -20,6 +22,18 @@ struct TableCell {
 using TableRow = QList<TableCell>;
 
 [[nodiscard]] QList<TableRow> pageTable(const PageCaptions& page);
+
+// A cell's number as the program shows it: its value, that value in the C
+// locale's shortest form, and the spreadsheet format that shows it the same
+// way ("0.00", "0.0000000E+00"). None for a heading, a text or a number
+// shown with another separator than `decimalPoint`.
+struct CellNumber {
+    double number = 0;
+    QString value;
+    QString format;
+};
+[[nodiscard]] std::optional<CellNumber> cellNumber(const TableCell& cell,
+                                                   const QString& decimalPoint);
 
 // Rows as lines and cells split by TAB, as spreadsheets paste them. A text
 // a spreadsheet would run as a formula gets an apostrophe in front.

@@ -45,17 +45,20 @@ EndSignals::EndSignals(std::function<void()> ended, QObject* parent)
     struct sigaction action = {};
     action.sa_handler = onEndSignal;
     sigemptyset(&action.sa_mask);
+    // A system call the signal interrupts, a save's write for one, goes on.
     action.sa_flags = SA_RESTART;
-    for (const int signal : endSignals)
-        ::sigaction(signal, &action, nullptr);
+    for (std::size_t i = 0; i < endSignals.size(); ++i)
+        ::sigaction(endSignals[i], &action, &m_previous[i]);
 }
 
 EndSignals::~EndSignals()
 {
     if (!m_notifier)
         return;
-    for (const int signal : endSignals)
-        std::signal(signal, SIG_DFL);
+    // What was there before takes the signals again, so one arriving while
+    // the program ends still ends it.
+    for (std::size_t i = 0; i < endSignals.size(); ++i)
+        ::sigaction(endSignals[i], &m_previous[i], nullptr);
     ::close(writeEnd);
     writeEnd = -1;
     ::close(m_readEnd);

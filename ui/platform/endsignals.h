@@ -7,6 +7,8 @@
 
 #include <QObject>
 
+#include <array>
+#include <csignal>
 #include <functional>
 
 class QSocketNotifier;
@@ -33,6 +35,7 @@ private:
 
     std::function<void()> m_ended;
     int m_readEnd = -1;
+    std::array<struct sigaction, 2> m_previous{}; // SIGTERM's and SIGHUP's
     QSocketNotifier* m_notifier = nullptr;
 };
 

@@ -15,6 +15,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace qarn
@@ -34,11 +35,8 @@ constexpr char generalGroup[] = "General";
 constexpr char fieldsGroup[] = "Fields";
 constexpr char resultsGroup[] = "Results";
 
-// Far above any trader's entries; a larger file is not parsed at all, so a
-// huge or hostile file cannot hold up the start.
-constexpr qint64 maxFileSize = 4 * 1024 * 1024;
-// No text the program keeps is longer; a longer line is skipped undecoded.
-constexpr qsizetype maxTextLength = 64 * 1024;
+constexpr qint64 maxFileSize = EntriesFile::maxFileSize;
+constexpr qsizetype maxTextLength = EntriesFile::maxTextLength;
 // The longest escape (\xHHHH) takes six bytes for one character.
 constexpr qsizetype maxRawValue = 6 * maxTextLength;
 
@@ -182,7 +180,9 @@ std::optional<QString> decodeValue(QByteArrayView raw, qsizetype maxLength)
     }
     if (quoted)
         return std::nullopt;
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    // A text may start with U+FEFF like any other character: it is no mark.
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString text = utf8.decode(bytes);
     if (utf8.hasError() || text.size() > maxLength)
         return std::nullopt;
@@ -279,24 +279,20 @@ QByteArray fileText(const RememberedState& state)
 
 // --- The folder: its lock, its leftovers ---------------------------------
 
-// Copies of the program take turns through a lock on the folder itself,
-// which leaves no lock file behind.
+// Copies of the program take turns through a lock on a file beside the
+// entries, opened for writing: on a network home, locks are byte-range
+// locks, which need a file open for writing. The holder deletes the lock
+// file as it lets go, so none is left behind; whoever locked a file that was
+// deleted meanwhile tries again on the one now there.
 class FolderLock
 {
 public:
-    FolderLock(const QString& folder, bool wait)
-        : m_fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    FolderLock(const QString& entriesPath, bool wait)
+        : m_path(QFile::encodeName(entriesPath + QStringLiteral(".lock")))
     {
-        if (m_fd < 0) {
-            m_error = errno;
-            return;
-        }
         for (int i = 0; i < lockTries; ++i) {
-            if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0) {
-                m_locked = true;
+            if (tryOnce())
                 return;
-            }
-            m_error = errno;
             if (m_error != EWOULDBLOCK || !wait)
                 return;
             QThread::msleep(lockPauseMs);
@@ -304,6 +300,8 @@ public:
     }
     ~FolderLock()
     {
+        if (m_locked)
+            ::unlink(m_path.constData());
         if (m_fd >= 0)
             ::close(m_fd); // releases the lock
     }
@@ -318,40 +316,113 @@ public:
     }
 
 private:
-    int m_fd;
+    bool tryOnce()
+    {
+        for (;;) {
+            m_fd = ::open(m_path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+            if (m_fd < 0) {
+                m_error = errno;
+                return false;
+            }
+            if (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+                m_error = errno;
+                ::close(m_fd);
+                m_fd = -1;
+                return false;
+            }
+            // Still the file under that name, not one its holder deleted?
+            struct stat held = {};
+            struct stat named = {};
+            if (::fstat(m_fd, &held) == 0 && ::stat(m_path.constData(), &named) == 0 &&
+                held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+                m_locked = true;
+                return true;
+            }
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+
+    QByteArray m_path;
+    int m_fd = -1;
     int m_error = 0;
     bool m_locked = false;
 };
 
 // Temporary files of a save that never finished: the file's own name with
-// the temporary suffix, nothing else. Only removed under the folder's lock,
-// so never another copy's save in progress.
-void removeLeftovers(const QString& path)
+// the temporary suffix, nothing else.
+QStringList leftovers(const QString& path)
 {
     const QFileInfo info(path);
-    static const QRegularExpression temporary(QRegularExpression::anchoredPattern(
-        QStringLiteral("\\.[A-Za-z0-9]{6}(\\.check)?|\\.lock")));
+    static const QRegularExpression temporary(
+        QRegularExpression::anchoredPattern(QStringLiteral("\\.[A-Za-z0-9]{6}(\\.check)?")));
+    QStringList found;
     const QDir folder = info.absoluteDir();
-    for (const QString& name :
-         folder.entryList({info.fileName() + QStringLiteral(".*")}, QDir::Files | QDir::Hidden)) {
+    for (const QString& name : folder.entryList({info.fileName() + QStringLiteral(".*")},
+                                                QDir::Files | QDir::Hidden | QDir::System)) {
         if (temporary.match(name.sliced(info.fileName().size())).hasMatch())
-            QFile::remove(folder.filePath(name));
+            found << folder.filePath(name);
     }
+    return found;
 }
 
-std::optional<QByteArray> readWhole(const QString& path)
+// Only removed under the lock, so never another copy's save in progress.
+void removeLeftovers(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > maxFileSize)
-        return std::nullopt;
+    for (const QString& name : leftovers(path))
+        QFile::remove(name);
+}
+
+// The whole of a regular file, or why not. Opened without blocking, so a
+// FIFO, a device or a socket in its place cannot hold the program up.
+struct ReadResult {
+    std::optional<QByteArray> bytes;
+    QString failure; // empty when the file is merely missing or too large
+};
+
+ReadResult readWhole(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const QString notRegular = QStringLiteral("not a regular file");
+    struct stat info = {};
+    if (::stat(name.constData(), &info) != 0)
+        return {std::nullopt, errno == ENOENT ? QString() : systemReason(errno)};
+    if (!S_ISREG(info.st_mode))
+        return {std::nullopt, notRegular};
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return {std::nullopt, systemReason(errno)};
+    QFile file;
+    // Looked at again once open: it may have been swapped meanwhile.
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return {std::nullopt, notRegular};
+    }
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle) ||
+        info.st_size > maxFileSize)
+        return {};
     QByteArray bytes = file.read(maxFileSize + 1);
     if (bytes.size() > maxFileSize || file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return bytes;
+        return {};
+    return {std::move(bytes), {}};
 }
 
-// Writes `bytes` beside `path` and renames them over it once they read back
-// whole: on a full disk a write can report success for a file cut short.
+// Makes a rename in `folder` survive a crash, as fsync does for a file's data.
+std::optional<QString> syncFolder(const QString& folder)
+{
+    const int fd =
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return systemReason(errno);
+    const bool synced = ::fsync(fd) == 0;
+    const int error = errno;
+    ::close(fd);
+    return synced ? std::nullopt : std::optional<QString>(systemReason(error));
+}
+
+// Writes `bytes` beside `path` and renames them over it once they are on the
+// disk and read back whole: on a full disk a write can report success for a
+// file cut short, and a crash must leave the old file or the new, whole.
 std::optional<QString> replaceAtomically(const QString& path, const QByteArray& bytes)
 {
     QString written;
@@ -368,14 +439,16 @@ std::optional<QString> replaceAtomically(const QString& path, const QByteArray& 
             failure = systemReason(errno);
     }
     const auto leftover = [&] { ::unlink(QFile::encodeName(written).constData()); };
-    if (!failure && readWhole(written) != bytes)
+    if (!failure && readWhole(written).bytes != bytes)
         failure = QStringLiteral("the file did not read back as written");
     if (!failure && std::rename(QFile::encodeName(written).constData(),
                                 QFile::encodeName(path).constData()) != 0)
         failure = systemReason(errno);
-    if (failure)
+    if (failure) {
         leftover();
-    return failure;
+        return failure;
+    }
+    return syncFolder(QFileInfo(path).absolutePath());
 }
 
 // An absolute folder from the environment, or none.
@@ -413,20 +486,28 @@ bool EntriesFile::exists() const
     return !m_path.isEmpty() && QFileInfo::exists(m_path);
 }
 
-RememberedState EntriesFile::load(const RememberedNames& names) const
+bool EntriesFile::tidyFolder() const
+{
+    if (m_path.isEmpty() || !QFileInfo(QFileInfo(m_path).absolutePath()).isDir())
+        return false;
+    // A lock is taken only when there is something to remove, and none
+    // while a copy is saving.
+    if (leftovers(m_path).isEmpty())
+        return true;
+    const FolderLock lock(m_path, false);
+    if (lock.locked())
+        removeLeftovers(m_path);
+    return true;
+}
+
+LoadedEntries EntriesFile::load(const RememberedNames& names) const
 {
     if (m_path.isEmpty())
         return {};
-    {
-        // Tidy up after a save that never finished, unless a copy is saving.
-        const FolderLock lock(QFileInfo(m_path).absolutePath(), false);
-        if (lock.locked())
-            removeLeftovers(m_path);
-    }
-    const auto bytes = readWhole(m_path);
-    if (!bytes)
-        return {};
-    return usableEntries(splitEntries(*bytes), names);
+    const ReadResult read = readWhole(m_path);
+    if (!read.bytes)
+        return {{}, read.failure.isEmpty() ? std::nullopt : std::optional(read.failure)};
+    return {usableEntries(splitEntries(*read.bytes), names), std::nullopt};
 }
 
 std::optional<QString> EntriesFile::merge(const RememberedNames& names,
@@ -440,7 +521,7 @@ std::optional<QString> EntriesFile::merge(const RememberedNames& names,
     if (!QDir().mkpath(folder))
         return QStringLiteral("cannot create the folder %1").arg(QDir::toNativeSeparators(folder));
 
-    const FolderLock lock(folder, true);
+    const FolderLock lock(m_path, true);
     if (!lock.locked())
         return lock.reason();
     removeLeftovers(m_path);
@@ -449,19 +530,26 @@ std::optional<QString> EntriesFile::merge(const RememberedNames& names,
     const QFileInfo info(m_path);
     if (!info.exists() && missing == Missing::LeaveAbsent)
         return std::nullopt;
-    if (info.exists() && !info.isFile())
-        return QStringLiteral("not a file");
 
     RememberedState state;
-    if (const auto bytes = info.exists() ? readWhole(m_path) : std::nullopt)
-        state = usableEntries(splitEntries(*bytes), names);
+    if (info.exists()) {
+        const ReadResult read = readWhole(m_path);
+        if (!read.failure.isEmpty())
+            return read.failure;
+        if (read.bytes)
+            state = usableEntries(splitEntries(*read.bytes), names);
+    }
     for (auto it = changes.fields.cbegin(); it != changes.fields.cend(); ++it)
         state.fields.insert(it.key(), it.value());
     for (auto it = changes.results.cbegin(); it != changes.results.cend(); ++it)
         state.results.insert(it.key(), it.value());
     if (changes.page)
         state.page = changes.page;
-    return replaceAtomically(m_path, fileText(state));
+    const QByteArray text = fileText(state);
+    if (text.size() > maxFileSize)
+        return QStringLiteral("the entries would take more than %1 MiB, more than is kept")
+            .arg(maxFileSize / (1024 * 1024));
+    return replaceAtomically(m_path, text);
 }
 
 std::optional<QString> EntriesFile::remove() const
@@ -470,7 +558,10 @@ std::optional<QString> EntriesFile::remove() const
         return std::nullopt;
     const QString folder = QFileInfo(m_path).absolutePath();
     {
-        const FolderLock lock(folder, true);
+        const FolderLock lock(m_path, true);
+        if (!lock.locked() && QFileInfo::exists(m_path))
+            return lock.reason();
+        // Already gone: another copy unchecked first.
         if (::unlink(QFile::encodeName(m_path).constData()) != 0 && errno != ENOENT)
             return systemReason(errno);
         if (lock.locked())

@@ -2,8 +2,9 @@
 
 // The file behind Remember Entries: one INI file in the user's configuration
 // folder whose presence means the item is checked. While it is absent the
-// program only asks whether it exists and never opens it, so an unchecked
-// program reads and writes nothing. A file that cannot be trusted yields
+// program only asks whether it exists and never opens it (and lists the
+// folder, when there, for what a killed save left), so an unchecked program
+// reads and writes no file. A file that cannot be trusted yields
 // nothing: it is read by our own reader of the few lines we write (plain
 // texts only, never a serialised value of any other type), only the names
 // asked for are looked up, only texts of bounded length are taken, and a file
@@ -36,6 +37,13 @@ struct RememberedNames {
     qsizetype maxResultLength = 0;
 };
 
+// What a load found, and why nothing could be read from a file that is there
+// but cannot be opened as a regular file.
+struct LoadedEntries {
+    RememberedState state;
+    std::optional<QString> failure;
+};
+
 // Where the file goes, or why there is no such place.
 struct EntriesPlace {
     QString path;   // empty when there is no usable configuration folder
@@ -45,6 +53,12 @@ struct EntriesPlace {
 class EntriesFile
 {
 public:
+    // No text kept is longer; a longer line is skipped undecoded.
+    static constexpr qsizetype maxTextLength = 64 * 1024;
+    // Far above any trader's entries; a larger file is not parsed at all, so
+    // a huge or hostile file cannot hold up the start.
+    static constexpr qint64 maxFileSize = 4 * 1024 * 1024;
+
     explicit EntriesFile(QString path);
 
     // The file in the user's configuration folder: $XDG_CONFIG_HOME, or
@@ -57,9 +71,15 @@ public:
     // program makes.
     [[nodiscard]] bool exists() const;
 
+    // Removes what a save that never finished left in the folder, when the
+    // folder is there and no copy is saving; the folder is only listed.
+    // Returns whether the folder is there.
+    bool tidyFolder() const;
+
     // What can be used of the file; whatever is missing, not a plain text,
-    // too long, out of range or of another version is left out.
-    [[nodiscard]] RememberedState load(const RememberedNames& names) const;
+    // too long, out of range or of another version is left out. Only a
+    // regular file is read, and opening never waits.
+    [[nodiscard]] LoadedEntries load(const RememberedNames& names) const;
 
     // Whether a merge may create the file, or only change one that is there
     // (a file gone means another copy of the program unchecked the item).

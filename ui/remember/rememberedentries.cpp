@@ -2,13 +2,18 @@
 
 #include <QAction>
 #include <QDir>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSignalBlocker>
 #include <QTabWidget>
+#include <QTimer>
+
+#include <utility>
 
 #include "calc/pages.h"
 #include "ui/controls.h"
@@ -33,21 +38,50 @@ bool showableResult(QString text)
     return shape.match(text.replace(QLocale().decimalPoint(), QStringLiteral("."))).hasMatch();
 }
 
-// The entries of `now` that differ from `before`.
-RememberedState difference(const RememberedState& now, const RememberedState& before)
+// The pages whose fields or results differ between `now` and `before`, each
+// whole: a page's results belong to its fields, so they go together.
+RememberedState changedPages(const RememberedState& now, const RememberedState& before,
+                             const QHash<QString, int>& pageOf)
 {
+    QSet<int> pages;
+    for (const auto* texts : {&now.fields, &now.results}) {
+        const auto* old = texts == &now.fields ? &before.fields : &before.results;
+        for (auto it = texts->cbegin(); it != texts->cend(); ++it) {
+            if (old->value(it.key()) != it.value() || !old->contains(it.key()))
+                pages.insert(pageOf.value(it.key(), -1));
+        }
+    }
     RememberedState changed;
     for (auto it = now.fields.cbegin(); it != now.fields.cend(); ++it) {
-        if (before.fields.value(it.key()) != it.value() || !before.fields.contains(it.key()))
+        if (pages.contains(pageOf.value(it.key(), -1)))
             changed.fields.insert(it.key(), it.value());
     }
     for (auto it = now.results.cbegin(); it != now.results.cend(); ++it) {
-        if (before.results.value(it.key()) != it.value() || !before.results.contains(it.key()))
+        if (pages.contains(pageOf.value(it.key(), -1)))
             changed.results.insert(it.key(), it.value());
     }
     if (now.page != before.page)
         changed.page = now.page;
     return changed;
+}
+
+// Leaves out of `changed` every page holding a field too long to keep, and
+// names the first such field.
+QString withoutOverlongPages(RememberedState& changed, const QHash<QString, int>& pageOf)
+{
+    QString overlong;
+    QSet<int> pages;
+    for (auto it = changed.fields.cbegin(); it != changed.fields.cend(); ++it) {
+        if (it.value().size() > EntriesFile::maxTextLength) {
+            pages.insert(pageOf.value(it.key(), -1));
+            if (overlong.isEmpty() || it.key() < overlong)
+                overlong = it.key();
+        }
+    }
+    for (auto* texts : {&changed.fields, &changed.results})
+        texts->removeIf(
+            [&](const auto& entry) { return pages.contains(pageOf.value(entry.key(), -1)); });
+    return overlong;
 }
 
 } // namespace
@@ -67,12 +101,20 @@ RememberedEntries::RememberedEntries(QWidget& window, QAction& item, QTabWidget&
     }
     m_names.pageCount = m_pages.count();
     m_names.maxResultLength = maxResultLength;
-    for (const QLineEdit* edit : m_fields) {
+    m_names.maxFieldLength = EntriesFile::maxTextLength;
+    for (const QLineEdit* edit : m_fields)
         m_names.fields.append(edit->objectName());
-        m_names.maxFieldLength = std::max(m_names.maxFieldLength, qsizetype(edit->maxLength()));
-    }
     for (const QLabel* label : m_results)
         m_names.results.append(label->objectName());
+    for (int page = 0; page < m_pages.count(); ++page) {
+        const QWidget* sheet = m_pages.widget(page);
+        for (const QWidget* control : std::as_const(m_fields))
+            if (sheet->isAncestorOf(control))
+                m_pageOf.insert(control->objectName(), page);
+        for (const QWidget* control : std::as_const(m_results))
+            if (sheet->isAncestorOf(control))
+                m_pageOf.insert(control->objectName(), page);
+    }
 
     if (place.path.isEmpty() && !place.reason.isEmpty()) {
         // Nowhere to keep anything: the item says why instead.
@@ -82,7 +124,8 @@ RememberedEntries::RememberedEntries(QWidget& window, QAction& item, QTabWidget&
         m_item.setStatusTip(why);
         return;
     }
-    if (m_file.exists()) {
+    // One look when the folder is not there; else leftovers go first.
+    if (m_file.tidyFolder() && m_file.exists()) {
         m_item.setChecked(true);
         restore();
     }
@@ -92,6 +135,17 @@ RememberedEntries::RememberedEntries(QWidget& window, QAction& item, QTabWidget&
         connect(application, &QGuiApplication::commitDataRequest, this,
                 &RememberedEntries::saveAtSessionEnd);
     }
+}
+
+bool RememberedEntries::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == &m_window && event->type() == QEvent::Show && !m_unreadBecause.isEmpty()) {
+        m_window.removeEventFilter(this);
+        QTimer::singleShot(0, this, [this, reason = std::exchange(m_unreadBecause, {})] {
+            tell(QStringLiteral("read"), reason, Telling::Box);
+        });
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void RememberedEntries::windowClosing()
@@ -129,14 +183,23 @@ void RememberedEntries::showTruth()
 void RememberedEntries::save(EntriesFile::Missing missing, Telling telling)
 {
     const RememberedState now = current();
-    const RememberedState changed = difference(now, m_saved);
-    if (changed.isEmpty() && missing == EntriesFile::Missing::LeaveAbsent)
+    RememberedState changed = changedPages(now, m_saved, m_pageOf);
+    const QString overlong = withoutOverlongPages(changed, m_pageOf);
+    if (changed.isEmpty() && overlong.isEmpty() && missing == EntriesFile::Missing::LeaveAbsent)
         return;
     if (const auto failure = m_file.merge(m_names, changed, missing)) {
         tell(QStringLiteral("save the entries to"), *failure, telling);
         return;
     }
     m_saved = now;
+    if (!overlong.isEmpty()) {
+        tell(QStringLiteral("save the entries to"),
+             QStringLiteral("%1 holds more than %2 characters, more than is kept; its page is "
+                            "kept as it was")
+                 .arg(overlong)
+                 .arg(EntriesFile::maxTextLength),
+             telling);
+    }
 }
 
 void RememberedEntries::tell(const QString& what, const QString& reason, Telling telling)
@@ -165,7 +228,13 @@ RememberedState RememberedEntries::current() const
 
 void RememberedEntries::restore()
 {
-    const RememberedState state = m_file.load(m_names);
+    const LoadedEntries loaded = m_file.load(m_names);
+    if (loaded.failure) {
+        // Told once the window is up: the start does not wait on the box.
+        m_unreadBecause = *loaded.failure;
+        m_window.installEventFilter(this);
+    }
+    const RememberedState& state = loaded.state;
     for (QLineEdit* edit : m_fields) {
         // The edit box applies its own rules (length, capitals) as to typing.
         const auto it = state.fields.constFind(edit->objectName());

@@ -5,8 +5,10 @@
 // box, every result label and the page shown, and the next start puts them
 // back before the window first shows. Unchecking deletes what was kept. The
 // kept file doubles as the check mark, so an unchecked program reads and
-// writes nothing. A save writes only what this copy of the program changed,
-// so two copies open at once both keep theirs.
+// writes nothing. A save writes only the pages this copy of the program
+// changed, each whole (fields and results together, so the results shown at
+// a start belong to the entries shown), so two copies open at once both keep
+// theirs.
 
 #include <QObject>
 
@@ -41,6 +43,10 @@ public:
     // on a signal to end, when no one is there to read a message.
     void saveAtSessionEnd();
 
+protected:
+    // Tells why the file could not be read once the window shows.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     enum class Telling { Box, StandardErrorOnly };
 
@@ -60,8 +66,10 @@ private:
     QList<QLineEdit*> m_fields;
     QList<QLabel*> m_results;
     RememberedNames m_names;
-    RememberedState m_saved; // as loaded or last saved by this copy
+    QHash<QString, int> m_pageOf; // the page of each field and result
+    RememberedState m_saved;      // as loaded or last saved by this copy
     bool m_told = false;
+    QString m_unreadBecause; // why the file was not read, until told
 };
 
 } // namespace qarn
