@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         broken("the input is written", file.errorString());
     file.close();
 
-    const qarn::RememberedState state = qarn::EntriesFile(scratch.input).load(names);
+    const qarn::RememberedState state = qarn::EntriesFile(scratch.input).load(names).state;
     checkBounds(state.fields, names.fields, names.maxFieldLength);
     checkBounds(state.results, names.results, names.maxResultLength);
     if (state.page && (*state.page < 0 || *state.page >= names.pageCount))
@@ -85,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QFile::remove(scratch.again);
     if (const auto failure = again.merge(names, state, qarn::EntriesFile::Missing::Create))
         broken("what was read can be written", *failure);
-    const qarn::RememberedState back = again.load(names);
+    const qarn::RememberedState back = again.load(names).state;
     if (back.fields != state.fields || back.results != state.results || back.page != state.page)
         broken("what was read writes out and reads back the same");
     return 0;
