@@ -241,7 +241,7 @@ void TestPrintLayer::serverThatTakesNoConnectionIsNotAnsweringWithinSeconds()
     const auto failure = printer.printPage(PageImage{QImage(4, 4, QImage::Format_RGB32)});
     QVERIFY2(clock.elapsed() < 8000, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(failure, std::optional<QString>(
-                          QStringLiteral("The print server %1 is not answering").arg(server)));
+                          QString::fromLatin1(qarn::kServerNoConnection).arg(server, QStringLiteral("3"))));
 }
 
 void TestPrintLayer::printSchemeCoversTheWholeFormAndGivesItBack()
