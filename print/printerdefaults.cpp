@@ -23,7 +23,8 @@ std::optional<int> memberInteger(ipp_t* collection, const char* name)
 // A "media-col" collection's size and margins; margins it leaves out are 0.
 bool readMediaCol(ipp_t* mediaCol, PrinterDefaults& defaults)
 {
-    ipp_attribute_t* sizeAttribute = ippFindAttribute(mediaCol, "media-size", IPP_TAG_BEGIN_COLLECTION);
+    ipp_attribute_t* sizeAttribute =
+        ippFindAttribute(mediaCol, "media-size", IPP_TAG_BEGIN_COLLECTION);
     ipp_t* size = sizeAttribute ? ippGetCollection(sizeAttribute, 0) : nullptr;
     if (size == nullptr)
         return false;

@@ -35,11 +35,12 @@ constexpr std::chrono::milliseconds kBusyPause{400};
 // this long to notice its connection was cut; past it, it is left to end on
 // its own.
 constexpr std::chrono::milliseconds kCutGrace{500};
+constexpr std::chrono::milliseconds kStepWatchInterval{100};
 
 // The printer's attributes the hand-over reads.
 constexpr const char* kPrinterAttributes[] = {
-    "printer-name",    "printer-uri-supported",      "media-col-default",
-    "media-default",   "printer-resolution-default", "member-uris",
+    "printer-name",  "printer-uri-supported",      "media-col-default",
+    "media-default", "printer-resolution-default", "member-uris",
 };
 
 int nearestDot(qreal pixels, qreal screenDpi, qreal printerDpi)
@@ -117,10 +118,9 @@ QByteArray pdfOf(const PageImage& page, const PrinterDefaults& paper)
     const QSizeF size = paper.source == PaperSource::Unknown ? localePaperMm() : paper.sizeMm;
     // The paper as the printer feeds it: a size wider than long stays so, and
     // the picture upright on it.
-    writer.setPageLayout(QPageLayout(QPageSize(size, QPageSize::Millimeter, QString(),
-                                               QPageSize::ExactMatch),
-                                     QPageLayout::Portrait, paper.marginMm,
-                                     QPageLayout::Millimeter, QMarginsF()));
+    writer.setPageLayout(
+        QPageLayout(QPageSize(size, QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
+                    QPageLayout::Portrait, paper.marginMm, QPageLayout::Millimeter, QMarginsF()));
     writer.setResolution(qRound(paper.dpiX));
 
     QPainter painter(&writer);
@@ -158,7 +158,8 @@ public:
         PrinterDefaults defaults = printerDefaults(m_printer.get());
         if (defaults.source == PaperSource::Unknown) {
             // A class states no paper of its own: its first member's is taken.
-            ipp_attribute_t* members = ippFindAttribute(m_printer.get(), "member-uris", IPP_TAG_URI);
+            ipp_attribute_t* members =
+                ippFindAttribute(m_printer.get(), "member-uris", IPP_TAG_URI);
             if (members != nullptr) {
                 IppAnswer member;
                 if (auto failure = ask(member, printerQuery(ippGetString(members, 0, nullptr)),
@@ -189,7 +190,8 @@ public:
         stage(PrintStage::Send);
         IppAnswer taken;
         IppMessage send = newRequest(IPP_OP_SEND_DOCUMENT, m_uri, user());
-        ippAddInteger(send.get(), IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", ippGetInteger(id, 0));
+        ippAddInteger(send.get(), IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id",
+                      ippGetInteger(id, 0));
         ippAddString(send.get(), IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr,
                      CUPS_FORMAT_PDF);
         ippAddBoolean(send.get(), IPP_TAG_OPERATION, "last-document", 1);
@@ -237,10 +239,9 @@ private:
         if (auto failure = ask(answer, std::move(request), step))
             return failure;
         if (ippGetStatusCode(answer.response.get()) == IPP_STATUS_ERROR_NOT_FOUND)
-            return chosen.isEmpty()
-                       ? QString::fromLatin1(kNoDefaultPrinter)
-                       : QString::fromLatin1(kServerRefused)
-                             .arg(serverName(), step, reasonOf(answer.response.get()));
+            return chosen.isEmpty() ? QString::fromLatin1(kNoDefaultPrinter)
+                                    : QString::fromLatin1(kServerRefused)
+                                          .arg(serverName(), step, reasonOf(answer.response.get()));
         if (refused(answer.response.get()))
             return QString::fromLatin1(kServerRefused)
                 .arg(serverName(), step, reasonOf(answer.response.get()));
@@ -305,7 +306,9 @@ private:
 // What the window's thread and the talking thread share; the last of them to
 // finish frees it.
 struct HandOver {
-    explicit HandOver(const HandOverDeadlines& deadlines) : limit(deadlines.whole, deadlines.step) {}
+    explicit HandOver(const HandOverDeadlines& deadlines) : limit(deadlines.whole, deadlines.step)
+    {
+    }
 
     HandOverLimit limit;
     std::mutex mutex;
@@ -353,6 +356,14 @@ std::optional<QString> SystemPagePrinter::printPage(const PageImage& page)
         overTime = true;
         loop.quit();
     });
+    // A server that keeps sending never lets a wait time out: the step's
+    // deadline is enforced from here, by cutting the connection.
+    QTimer stepWatch;
+    QObject::connect(&stepWatch, &QTimer::timeout, &loop, [&handOver] {
+        if (handOver->limit.passed())
+            handOver->limit.cut(false);
+    });
+    stepWatch.start(kStepWatchInterval);
     loop.exec();
 
     std::unique_lock lock(handOver->mutex);

@@ -29,7 +29,7 @@ enum class PrintStage {
 // answer) and the whole.
 struct HandOverDeadlines {
     std::chrono::milliseconds step{3000};
-    std::chrono::milliseconds whole{4500};
+    std::chrono::milliseconds whole{4000};
 };
 
 // The default printer of the system's print server (CUPS). The picture goes

@@ -114,7 +114,8 @@ QString PrintServerConnection::lost(const QString& step, const QString& who) con
         return QString::fromLatin1(kPrintAbandoned);
     if (m_limit.passed())
         return QString::fromLatin1(kServerNoFullAnswer)
-            .arg(m_server.name(), step, QString::number(double(m_limit.stepLength().count()) / 1000.0));
+            .arg(m_server.name(), step,
+                 QString::number(double(m_limit.stepLength().count()) / 1000.0));
     if (m_askedForPassword)
         return QString::fromLatin1(kAsksForPassword).arg(who);
     return QString::fromLatin1(kServerClosed).arg(m_server.name(), step);
@@ -129,10 +130,11 @@ IppAnswer PrintServerConnection::exchange(ipp_t* request, const char* resource,
     // or peer-credential authentication libcups does on its own is taken.
     for (int attempt = 0; attempt < 2; ++attempt) {
         m_limit.watch(httpGetFd(m_http));
-        http_status_t status =
-            cupsSendRequest(m_http, request, resource, ippLength(request) + std::size_t(document.size()));
+        http_status_t status = cupsSendRequest(m_http, request, resource,
+                                               ippLength(request) + std::size_t(document.size()));
         if (status == HTTP_STATUS_CONTINUE && !document.isEmpty())
-            status = cupsWriteRequestData(m_http, document.constData(), std::size_t(document.size()));
+            status =
+                cupsWriteRequestData(m_http, document.constData(), std::size_t(document.size()));
         if (status == HTTP_STATUS_CUPS_AUTHORIZATION_CANCELED || status == HTTP_STATUS_UNAUTHORIZED)
             return {nullptr, QString::fromLatin1(kAsksForPassword).arg(who)};
         if (status == HTTP_STATUS_ERROR || m_limit.passed())

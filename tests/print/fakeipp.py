@@ -155,18 +155,18 @@ def misbehave(conn, behaviour, request_id):
         while True:
             conn.sendall(b"X-Padding: " + b"x" * 60 + b"\r\n")
     elif behaviour == "huge":
+        # 600 MB announced, and sent for as long as it is read.
         conn.sendall(b"HTTP/1.1 200 OK\r\nContent-Type: application/ipp\r\n"
-                     b"Transfer-Encoding: chunked\r\n\r\n")
-        start = answer(0, request_id)[:-1]
+                     b"Content-Length: 600000000\r\n\r\n" + answer(0, request_id)[:-1])
         chunk = keyword(0x44, "padding", "y" * 1000) * 60
-        conn.sendall(b"%x\r\n%s\r\n" % (len(start), start))
         while True:
-            conn.sendall(b"%x\r\n%s\r\n" % (len(chunk), chunk))
+            conn.sendall(chunk)
     elif behaviour == "busy":
         conn.sendall(http(answer(0x0507, request_id)))
         return True
     elif behaviour == "garbage":
-        conn.sendall(b"\x00\x17HELLO THERE, THIS IS NOT A PRINTER\r\n\r\n")
+        # What another service on the port would say.
+        conn.sendall(b"SSH-2.0-OpenSSH_9.2p1 Debian-2\r\n")
         time.sleep(0.2)
     elif behaviour == "notipp":
         conn.sendall(http(b"<html>this is not IPP at all, but a web page</html>"))

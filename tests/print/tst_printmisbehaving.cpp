@@ -138,7 +138,8 @@ void TestPrintMisbehaving::misbehavingServerIsToldWithin5Seconds_data()
     const QString create = QStringLiteral("creating the job");
     const QString send = QStringLiteral("sending the page");
     const auto noFullAnswer = [](const QString& step) {
-        return QString::fromLatin1(qarn::kServerNoFullAnswer).arg(QStringLiteral("%1"), step, QStringLiteral("3"));
+        return QString::fromLatin1(qarn::kServerNoFullAnswer)
+            .arg(QStringLiteral("%1"), step, QStringLiteral("3"));
     };
     const auto notIpp = [](const QString& step) {
         return QString::fromLatin1(qarn::kServerNotIpp).arg(QStringLiteral("%1"), step);
@@ -164,7 +165,10 @@ void TestPrintMisbehaving::misbehavingServerIsToldWithin5Seconds_data()
     QTest::newRow("dropped at look-up")     << "drop:lookup"     << closed(lookup);
     QTest::newRow("dropped at job")         << "drop:create"     << closed(create);
     QTest::newRow("dropped at page")        << "drop:send"       << closed(send);
-    QTest::newRow("TLS only")               << "tls-only"        << notIpp(lookup);
+    // A server that speaks only TLS sends an alert and closes.
+    QTest::newRow("TLS only")               << "tls-only"        << closed(lookup);
+    // Encryption required of a server that has none.
+    QTest::newRow("no TLS where required")  << "encrypted"       << QString::fromLatin1(qarn::kServerNoEncryption).arg(QStringLiteral("%1"), QStringLiteral("*"));
     QTest::newRow("job refused")            << "refuse:create"   << QString::fromLatin1(qarn::kPrinterRefused).arg(QStringLiteral("Fake"), QStringLiteral("the job"), reason);
     QTest::newRow("page refused")           << "refuse:send"     << QString::fromLatin1(qarn::kPrinterRefused).arg(QStringLiteral("Fake"), QStringLiteral("the page"), reason);
     QTest::newRow("password at look-up")    << "password:lookup" << QString::fromLatin1(qarn::kAsksForPassword).arg(QStringLiteral("The print server %1"));
@@ -176,8 +180,12 @@ void TestPrintMisbehaving::misbehavingServerIsToldWithin5Seconds()
 {
     QFETCH(QString, mode);
     QFETCH(QString, message);
-    const FakeServer server(mode);
+    const bool encrypted = mode == QLatin1String("encrypted");
+    const FakeServer server(encrypted ? QStringLiteral("healthy") : mode);
     QVERIFY(server.started());
+    if (encrypted)
+        cupsSetEncryption(HTTP_ENCRYPTION_REQUIRED);
+    const auto plain = qScopeGuard([] { cupsSetEncryption(HTTP_ENCRYPTION_IF_REQUESTED); });
     qarn::SystemPagePrinter printer;
     WindowFixture fixture(printer);
     QVERIFY(fixture.show());
@@ -185,7 +193,14 @@ void TestPrintMisbehaving::misbehavingServerIsToldWithin5Seconds()
     const Timing timing = timedPrint(fixture);
     qInfo("%s: %.2f s, %s", qPrintable(mode), double(timing.ms) / 1000.0,
           qPrintable(fixture.errors.messages.value(0)));
-    QCOMPARE(fixture.errors.messages, QStringList{message.arg(server.name())});
+    // "*": the rest is the system's own words.
+    QCOMPARE(fixture.errors.messages.size(), 1);
+    const QString expected = message.arg(server.name());
+    if (expected.endsWith(QLatin1Char('*')))
+        QVERIFY2(fixture.errors.messages[0].startsWith(expected.chopped(1)),
+                 qPrintable(fixture.errors.messages[0]));
+    else
+        QCOMPARE(fixture.errors.messages[0], expected);
     QVERIFY2(timing.ms < kAnsweredWithinMs, qPrintable(QString::number(timing.ms)));
     QVERIFY2(timing.paints > 0, "the window did not repaint while printing");
     QVERIFY2(timing.longestGap < 1000, qPrintable(QString::number(timing.longestGap)));
@@ -215,7 +230,8 @@ void TestPrintMisbehaving::healthyServerTakesThePage()
     const Timing timing = timedPrint(fixture);
     QCOMPARE(fixture.errors.messages, QStringList());
     QVERIFY2(timing.ms < kAnsweredWithinMs, qPrintable(QString::number(timing.ms)));
-    QCOMPARE(mediaBox(server.document()), QStringLiteral("0.00 0.00 595.28 841.89"));
+    // A4, in whole points.
+    QCOMPARE(mediaBox(server.document()), QStringLiteral("0.00 0.00 595.00 842.00"));
     const auto pictures = qarn::test::pictures(server.document());
     QCOMPARE(pictures.size(), 1);
     QVERIFY2(qAbs(pictures[0].ppiX - 96) <= 1 && qAbs(pictures[0].ppiY - 96) <= 1,

@@ -152,7 +152,8 @@ void TestPrintServerDown::serverStoppedAtAnyStepIsNotAnsweringWithinSeconds_data
     QTest::addColumn<QString>("step");
 
     // The printer's defaults came with the look-up: the next request is the job.
-    QTest::newRow("before the check") << qarn::PrintStage::Check << "looking up the default printer";
+    QTest::newRow("before the check")
+        << qarn::PrintStage::Check << "looking up the default printer";
     QTest::newRow("after the check") << qarn::PrintStage::Printer << "creating the job";
     QTest::newRow("during job creation") << qarn::PrintStage::CreateJob << "creating the job";
     QTest::newRow("during sending") << qarn::PrintStage::Send << "sending the page";
