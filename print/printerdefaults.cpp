@@ -49,6 +49,11 @@ std::optional<QSizeF> mediaSizeMm(const char* name)
     if (name == nullptr || *name == '\0')
         return std::nullopt;
     const pwg_media_t* media = pwgMediaForPWG(name);
+    // "custom_100x150mm", as people write it, names no size of its own.
+    if (media == nullptr && std::strncmp(name, "custom_", 7) == 0 && !std::strchr(name + 7, '_')) {
+        const QByteArray spelledOut = QByteArray(name) + '_' + QByteArray(name + 7);
+        media = pwgMediaForPWG(spelledOut.constData());
+    }
     if (media == nullptr)
         media = pwgMediaForLegacy(name);
     if (media == nullptr)

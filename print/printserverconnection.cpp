@@ -78,10 +78,11 @@ std::optional<QString> PrintServerConnection::open()
 {
     m_limit.beginStep();
     const auto stepSeconds = QString::number(double(m_limit.stepLength().count()) / 1000.0);
-    errno = 0;
-    m_http = httpConnect2(m_server.host.constData(), m_server.port, nullptr, AF_UNSPEC,
-                          m_server.encryption, 1, int(m_limit.remaining().count()), nullptr);
-    const int error = errno;
+    const auto connect = [&](http_encryption_t encryption) {
+        return httpConnect2(m_server.host.constData(), m_server.port, nullptr, AF_UNSPEC,
+                            encryption, 1, int(m_limit.remaining().count()), nullptr);
+    };
+    m_http = connect(m_server.encryption);
     if (m_http == nullptr) {
         if (m_limit.abandoned())
             return QString::fromLatin1(kPrintAbandoned);
@@ -89,14 +90,16 @@ std::optional<QString> PrintServerConnection::open()
         // until the deadline; one that is not there refuses it at once.
         if (m_limit.passed())
             return QString::fromLatin1(kServerNoConnection).arg(m_server.name(), stepSeconds);
-        if (error == ECONNREFUSED || error == ENOENT)
-            return QString::fromLatin1(kServerNotRunning).arg(m_server.name());
         const QString reason = QString::fromLocal8Bit(cupsLastErrorString());
         if (m_server.encryption == HTTP_ENCRYPTION_REQUIRED ||
-            m_server.encryption == HTTP_ENCRYPTION_ALWAYS)
-            return QString::fromLatin1(kServerNoEncryption).arg(m_server.name(), reason);
-        return QString::fromLatin1(kServerFailed)
-            .arg(m_server.name(), error ? QString::fromLocal8Bit(std::strerror(error)) : reason);
+            m_server.encryption == HTTP_ENCRYPTION_ALWAYS) {
+            // There, but not encrypting: a plain connection would be taken.
+            if (http_t* plain = connect(HTTP_ENCRYPTION_NEVER)) {
+                httpClose(plain);
+                return QString::fromLatin1(kServerNoEncryption).arg(m_server.name(), reason);
+            }
+        }
+        return QString::fromLatin1(kServerNotRunning).arg(m_server.name());
     }
     m_limit.watch(httpGetFd(m_http));
     // Every wait is cut into slices; between them the step's deadline is

@@ -91,7 +91,7 @@ void TestPrinterDefaults::paper_data()
     QTest::newRow("A5 as a custom size")        << QSizeF()             << none << QByteArray("custom_148.52x209.9mm_148.52x209.9mm") << PaperSource::MediaName << QSizeF(148.52, 209.9) << none;
     QTest::newRow("Legal by its old name")      << QSizeF()             << none << QByteArray("Legal")                               << PaperSource::MediaName << QSizeF(215.9, 355.6) << none;
     QTest::newRow("Letter by its PWG name")     << QSizeF()             << none << QByteArray("na_letter_8.5x11in")                  << PaperSource::MediaName << QSizeF(215.9, 279.4) << none;
-    QTest::newRow("custom size in inches")      << QSizeF()             << none << QByteArray("custom_4x6_4x6in")                    << PaperSource::MediaName << QSizeF(101.6, 152.4) << none;
+    QTest::newRow("custom size in inches")      << QSizeF()             << none << QByteArray("custom_4x6in")                << PaperSource::MediaName << QSizeF(101.6, 152.4) << none;
 
     // Nothing usable: the server chooses.
     QTest::newRow("nothing stated")             << QSizeF()             << none << QByteArray()                                      << PaperSource::Unknown   << QSizeF()             << none;

@@ -1,5 +1,6 @@
 #include <QPainter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 
 #include "print/printingsystem.h"
@@ -84,6 +85,18 @@ QRectF darkArea(const QString& pdf)
     return {found.x() * scale, found.y() * scale, found.width() * scale, found.height() * scale};
 }
 
+// The server's copy of the document of the job that wrote `output`.
+QString spooledDocument(const QString& output)
+{
+    static const QRegularExpression jobId(QStringLiteral("job_(\\d+)"));
+    const auto match = jobId.match(output);
+    if (!match.hasMatch())
+        return {};
+    return QStringLiteral("%1/spool/d%2-001")
+        .arg(qEnvironmentVariable("QARN_CUPS_DIR"))
+        .arg(match.captured(1).toInt(), 5, 10, QLatin1Char('0'));
+}
+
 } // namespace
 
 void TestPrintQueues::initTestCase()
@@ -143,8 +156,12 @@ void TestPrintQueues::pageOnEveryQueueAndPaper()
     const QStringList before = qarn::test::producedPdfs();
     qarn::SystemPagePrinter printer;
     QCOMPARE(printer.printPage({framedCard(), kScreenDpi, kScreenDpi}), std::nullopt);
-    const QString pdf = qarn::test::waitForNewPdf(before);
+    QString pdf = qarn::test::waitForNewPdf(before);
     QVERIFY2(!pdf.isEmpty(), "the queue wrote no PDF, or more than one");
+    // A queue without a driver hands the document on as it came (the PDF
+    // writer makes nothing of it): the server's own copy is read instead.
+    if (queue == QLatin1String("QarnRaw"))
+        pdf = spooledDocument(pdf);
 
     const QRectF box = mediaBox(pdf);
     const QRectF picture = darkArea(pdf);
@@ -156,7 +173,9 @@ void TestPrintQueues::pageOnEveryQueueAndPaper()
              qPrintable(QStringLiteral("MediaBox %1 x %2").arg(box.width()).arg(box.height())));
     // Upright, at its size on screen, at the top left (these queues print to
     // the paper's edge).
-    const QSizeF screenSize = QSizeF(kPicture) * kPointsPerInch / kScreenDpi;
+    // (cut at the edge of paper narrower than the picture)
+    const QSizeF screenSize =
+        (QSizeF(kPicture) * kPointsPerInch / kScreenDpi).boundedTo(box.size());
     QVERIFY2(qAbs(picture.width() - screenSize.width()) < 2 &&
                  qAbs(picture.height() - screenSize.height()) < 2,
              qPrintable(QStringLiteral("%1 x %2 pt").arg(picture.width()).arg(picture.height())));
