@@ -10,6 +10,7 @@
 #include "print/printing.h"
 #include "print/printingsystem.h"
 #include "tests/print/pdfpage.h"
+#include "tests/print/printwatchdog.h"
 #include "tests/print/windowlook.h"
 #include "tests/support/windowfixture.h"
 
@@ -34,6 +35,9 @@ namespace
 {
 
 constexpr qint64 kAnsweredWithinMs = 5000;
+// A server that keeps one step from ending is cut at that step's deadline
+// (3 s), well before the whole hand-over's (4 s).
+constexpr qint64 kOneStepCutWithinMs = 3900;
 
 // The fake server, on a free loopback port, for as long as the object lives.
 class FakeServer
@@ -104,7 +108,11 @@ Timing timedPrint(WindowFixture& fixture)
     });
     ticker.start(50);
     clock.start();
-    qarn::test::print(fixture.window);
+    {
+        const PrintWatchdog watchdog(std::chrono::seconds(10),
+                                     "File, Print of " + std::string(QTest::currentDataTag()));
+        qarn::test::print(fixture.window);
+    }
     const qint64 total = clock.elapsed();
     panel->removeEventFilter(&counter);
     return {total, counter.paints, std::max(longestGap, total - lastTick)};
@@ -202,6 +210,8 @@ void TestPrintMisbehaving::misbehavingServerIsToldWithin5Seconds()
     else
         QCOMPARE(fixture.errors.messages[0], expected);
     QVERIFY2(timing.ms < kAnsweredWithinMs, qPrintable(QString::number(timing.ms)));
+    if (expected.contains(QLatin1String("no complete answer within 3 s")))
+        QVERIFY2(timing.ms < kOneStepCutWithinMs, qPrintable(QString::number(timing.ms)));
     QVERIFY2(timing.paints > 0, "the window did not repaint while printing");
     QVERIFY2(timing.longestGap < 1000, qPrintable(QString::number(timing.longestGap)));
     QVERIFY(!QFile::exists(server.document()));

@@ -12,6 +12,7 @@
 #include "print/printing.h"
 #include "print/printingsystem.h"
 #include "tests/print/pdfpage.h"
+#include "tests/print/printwatchdog.h"
 #include "tests/print/windowlook.h"
 #include "tests/support/windowfixture.h"
 
@@ -112,7 +113,11 @@ TestPrintServerDown::Timing TestPrintServerDown::timedPrint()
     ticker.start(100);
 
     clock.start();
-    qarn::test::print(m_fixture->window);
+    {
+        const PrintWatchdog watchdog(std::chrono::seconds(10),
+                                     std::string("File, Print ") + QTest::currentTestFunction());
+        qarn::test::print(m_fixture->window);
+    }
     const qint64 total = clock.elapsed();
     longestGap = std::max(longestGap, total - lastTick);
     panel->removeEventFilter(&counter);
