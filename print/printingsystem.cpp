@@ -352,7 +352,7 @@ std::optional<QString> SystemPagePrinter::printPage(const PageImage& page)
     // The window goes on meanwhile. The loop also ends when the program is
     // told to quit (every event loop is), and then the hand-over is abandoned.
     bool overTime = false;
-    QTimer::singleShot(m_deadlines.whole, &loop, [&] {
+    QTimer::singleShot(m_deadlines.whole, Qt::PreciseTimer, &loop, [&] {
         overTime = true;
         loop.quit();
     });

@@ -37,7 +37,7 @@ namespace
 constexpr qint64 kAnsweredWithinMs = 5000;
 // A server that keeps one step from ending is cut at that step's deadline
 // (3 s), well before the whole hand-over's (4 s).
-constexpr qint64 kOneStepCutWithinMs = 3900;
+constexpr qint64 kOneStepCutWithinMs = 3800;
 
 // The fake server, on a free loopback port, for as long as the object lives.
 class FakeServer
