@@ -223,7 +223,18 @@ def serve(conn, port, mode, out):
         conn.close()
 
 
+def die_with_parent():
+    """A test that is killed must not leave its server behind (holding its output)."""
+    try:
+        import ctypes
+        import signal
+        ctypes.CDLL("libc.so.6", use_errno=True).prctl(1, signal.SIGKILL)  # PR_SET_PDEATHSIG
+    except OSError:
+        pass
+
+
 def main():
+    die_with_parent()
     mode = sys.argv[1]
     out = sys.argv[2] if len(sys.argv) > 2 else ""
     listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
