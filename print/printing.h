@@ -6,9 +6,13 @@
 //   printing.h        the seam, its messages, one job at a time
 //   printingmodule.h  finds, checks and loads the module on first use
 //   printingsystem.h  inside the module: the page to the default printer, off
-//                     the window's thread
-//   printserverprobe.h  inside the module: a connection to the print server
-//                     whose every wait has a deadline
+//                     the window's thread, within the hand-over's deadlines
+//   printserverconnection.h  inside the module: the one connection to the
+//                     print server, each failure told in words of its own
+//   handoverlimit.h   inside the module: the deadlines, and the cut that
+//                     enforces them from outside
+//   printerdefaults.h inside the module: the paper and resolution a printer
+//                     states as its defaults
 
 #include <QImage>
 #include <QString>

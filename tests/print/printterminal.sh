@@ -37,7 +37,7 @@ fake_server password:create
 start=$(now_ms)
 timeout 20 script -qec "$build/bin/printonce" "$work/terminal.log" </dev/null >/dev/null || true
 took=$(($(now_ms) - start))
-echo "password: $(tr -d '\r' <"$work/terminal.log" | tail -1) (${took} ms)"
+echo "password: $(tr -d '\r' <"$work/terminal.log" | grep -m1 'asks for' || true) (${took} ms)"
 grep -qi 'password for' "$work/terminal.log" && fail "a password was asked on the terminal"
 grep -q '^The printer Fake asks for a password' "$work/terminal.log" ||
     fail "the message does not say the printer asks for a password: $(cat "$work/terminal.log")"
