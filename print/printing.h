@@ -6,9 +6,13 @@
 //   printing.h        the seam, its messages, one job at a time
 //   printingmodule.h  finds, checks and loads the module on first use
 //   printingsystem.h  inside the module: the page to the default printer, off
-//                     the window's thread
-//   printserverprobe.h  inside the module: a connection to the print server
-//                     whose every wait has a deadline
+//                     the window's thread, within the hand-over's deadlines
+//   printserverconnection.h  inside the module: the one connection to the
+//                     print server, each failure told in words of its own
+//   handoverlimit.h   inside the module: the deadlines, and the cut that
+//                     enforces them from outside
+//   printerdefaults.h inside the module: the paper and resolution a printer
+//                     states as its defaults
 
 #include <QImage>
 #include <QString>
@@ -35,6 +39,34 @@ inline constexpr const char* kPrintingInProgress = "Printing in progress";
 inline constexpr const char* kPrintingUnavailable = "Printing is not available";
 inline constexpr const char* kServerNotAnswering = "The print server %1 is not answering";
 inline constexpr const char* kServerNotRunning = "The print server %1 is not running";
+// What went wrong on the way, each naming the server or printer. %1 the
+// server, %2 the step ("creating the job") unless said otherwise.
+inline constexpr const char* kServerNoConnection =
+    "The print server %1 is not answering: no connection within %2 s";
+inline constexpr const char* kServerNoFullAnswer =
+    "The print server %1 is not answering: no complete answer within %3 s while %2";
+inline constexpr const char* kServerClosed = "The print server %1 closed the connection while %2";
+inline constexpr const char* kServerNotIpp =
+    "The print server %1 gave an answer that is not IPP while %2";
+inline constexpr const char* kServerAnswerTooLarge =
+    "The print server %1 gave an answer of over %3 bytes while %2";
+inline constexpr const char* kServerHttpRefusal =
+    "The print server %1 refused the request while %2: HTTP %3";
+inline constexpr const char* kServerRefused =
+    "The print server %1 refused the request while %2: %3";
+inline constexpr const char* kServerIncompleteAnswer =
+    "The print server %1 gave an answer without %3 while %2";
+inline constexpr const char* kHandOverTooLong =
+    "The print server %1 is not answering: the page was not taken within %2 s";
+inline constexpr const char* kServerBusy = "The print server %1 is busy while %2: %3";
+inline constexpr const char* kServerNoEncryption =
+    "The print server %1 did not complete an encrypted connection: %2";
+inline constexpr const char* kServerFailed = "The print server %1 could not be reached: %2";
+// %1 "The printer NAME" or "The print server NAME".
+inline constexpr const char* kAsksForPassword = "%1 asks for a password";
+// %1 the printer, %2 "the job" or "the page", %3 the server's own reason.
+inline constexpr const char* kPrinterRefused = "The printer %1 refused %2: %3";
+inline constexpr const char* kPrintAbandoned = "The print was abandoned as the program ended";
 
 // Prints one picture as one job of one page on the system's default printer,
 // with that printer's defaults and no dialog. A failure comes back as its

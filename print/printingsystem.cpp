@@ -2,17 +2,23 @@
 
 #include <QBuffer>
 #include <QEventLoop>
+#include <QLocale>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QThread>
+#include <QTimer>
 
 #include <cups/cups.h>
 
 #include <cmath>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <thread>
 
-#include "print/printserverprobe.h"
+#include "print/handoverlimit.h"
+#include "print/printerdefaults.h"
+#include "print/printserverconnection.h"
 
 namespace qarn
 {
@@ -20,161 +26,266 @@ namespace qarn
 namespace
 {
 
-// A local server answers in milliseconds; one that has not within this time,
-// at any step, is taken as not answering.
-constexpr std::chrono::milliseconds kServerDeadline{3000};
+// A busy server is asked again at most this often, this far apart, within
+// the step's deadline.
+constexpr int kBusyTries = 3;
+constexpr std::chrono::milliseconds kBusyPause{400};
 
-// A printer that states no resolution of its own gets this one.
-constexpr int kFallbackDpi = 300;
+// After the deadline, or when the program ends, the talking thread is given
+// this long to notice its connection was cut; past it, it is left to end on
+// its own.
+constexpr std::chrono::milliseconds kCutGrace{500};
+constexpr std::chrono::milliseconds kStepWatchInterval{100};
 
-// Every status from here on is a refusal or a failure of the server; below
-// it, successful-ok with its informational variants and redirections.
-constexpr ipp_status_t kFirstServerError = IPP_STATUS_ERROR_BAD_REQUEST;
-
-// Media sizes and margins come in hundredths of a millimetre.
-constexpr qreal kMediaUnitsPerMm = 100;
+// The printer's attributes the hand-over reads.
+constexpr const char* kPrinterAttributes[] = {
+    "printer-name",  "printer-uri-supported",      "media-col-default",
+    "media-default", "printer-resolution-default", "member-uris",
+};
 
 int nearestDot(qreal pixels, qreal screenDpi, qreal printerDpi)
 {
     return static_cast<int>(std::lround(pixels * printerDpi / screenDpi));
 }
 
-// What the printer puts on paper by default.
-struct PaperDefaults {
-    cups_size_t media{};
-    int dpiX = kFallbackDpi;
-    int dpiY = kFallbackDpi;
-};
-
-struct DestFree {
-    void operator()(cups_dest_t* dest) const { cupsFreeDests(1, dest); }
-};
-struct InfoFree {
-    void operator()(cups_dinfo_t* info) const { cupsFreeDestInfo(info); }
-};
-
-// The server's own words for its last failure on this thread.
-QString serverMessage()
+QString text(ipp_t* ipp, const char* name)
 {
-    QString message = QString::fromLocal8Bit(cupsLastErrorString()).trimmed();
+    ipp_attribute_t* attribute = ippFindAttribute(ipp, name, IPP_TAG_ZERO);
+    const char* value = attribute ? ippGetString(attribute, 0, nullptr) : nullptr;
+    return value ? QString::fromUtf8(value) : QString();
+}
+
+// The server's own reason for a status.
+QString reasonOf(ipp_t* response)
+{
+    QString message = text(response, "status-message");
     if (message.isEmpty())
-        message = QString::fromLatin1(ippErrorString(cupsLastError()));
+        message = QString::fromLatin1(ippErrorString(ippGetStatusCode(response)));
     return message;
 }
 
-// The printer's default paper, its size and margins. libcups' own default
-// falls back on the locale's paper when the printer's is not among what it
-// asked for; the printer's "media-default" names the paper it has.
-bool defaultMedia(http_t* http, cups_dest_t* dest, cups_dinfo_t* info, cups_size_t& media)
+bool refused(ipp_t* response)
 {
-    ipp_attribute_t* named = cupsFindDestDefault(http, dest, info, "media");
-    const char* name = named ? ippGetString(named, 0, nullptr) : nullptr;
-    const bool found = name ? cupsGetDestMediaByName(http, dest, info, name, 0, &media) != 0
-                            : cupsGetDestMediaDefault(http, dest, info, 0, &media) != 0;
-    return found && media.width > 0 && media.length > 0;
+    return ippGetStatusCode(response) >= IPP_STATUS_ERROR_BAD_REQUEST;
+}
+
+IppMessage newRequest(ipp_op_t operation, const QByteArray& printerUri, const QByteArray& user)
+{
+    IppMessage request(ippNewRequest(operation));
+    if (!printerUri.isEmpty())
+        ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                     printerUri.constData());
+    ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                 user.constData());
+    return request;
+}
+
+void askForAttributes(ipp_t* request)
+{
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                  int(std::size(kPrinterAttributes)), nullptr, kPrinterAttributes);
+}
+
+// The path of a printer's address, where its requests go.
+QByteArray resourceOf(const QByteArray& uri)
+{
+    char scheme[32], userpass[256], host[256], resource[1024];
+    int port = 0;
+    if (httpSeparateURI(HTTP_URI_CODING_ALL, uri.constData(), scheme, sizeof scheme, userpass,
+                        sizeof userpass, host, sizeof host, &port, resource,
+                        sizeof resource) < HTTP_URI_STATUS_OK)
+        return "/";
+    return resource;
+}
+
+// The paper when the printer states none: the locale's, with no margins.
+QSizeF localePaperMm()
+{
+    const QPageSize paper(QLocale().measurementSystem() == QLocale::ImperialUSSystem
+                              ? QPageSize::Letter
+                              : QPageSize::A4);
+    return paper.size(QPageSize::Millimeter);
 }
 
 // The page as a PDF document: the picture at the top-left of the printable
 // area, at its size on the screen it was painted for.
-QByteArray pdfOf(const PageImage& page, const PaperDefaults& paper)
+QByteArray pdfOf(const PageImage& page, const PrinterDefaults& paper)
 {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     QPdfWriter writer(&buffer);
     writer.setCreator(QString());
-    const cups_size_t& media = paper.media;
-    const QMarginsF margins(media.left / kMediaUnitsPerMm, media.top / kMediaUnitsPerMm,
-                            media.right / kMediaUnitsPerMm, media.bottom / kMediaUnitsPerMm);
-    writer.setPageLayout(QPageLayout(
-        QPageSize(QSizeF(media.width / kMediaUnitsPerMm, media.length / kMediaUnitsPerMm),
-                  QPageSize::Millimeter),
-        QPageLayout::Portrait, margins, QPageLayout::Millimeter));
-    writer.setResolution(paper.dpiX);
+    const QSizeF size = paper.source == PaperSource::Unknown ? localePaperMm() : paper.sizeMm;
+    // The paper as the printer feeds it: a size wider than long stays so, and
+    // the picture upright on it.
+    writer.setPageLayout(
+        QPageLayout(QPageSize(size, QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
+                    QPageLayout::Portrait, paper.marginMm, QPageLayout::Millimeter, QMarginsF()));
+    writer.setResolution(qRound(paper.dpiX));
 
     QPainter painter(&writer);
     // Captions must stay sharp: no lossy compression of the picture.
     painter.setRenderHint(QPainter::LosslessImageRendering);
+    // The painter's unit is the printer's dot across; down, dots are scaled
+    // to it when the printer's resolutions differ.
     const QSize onPaper =
         printedSize(page.image.size(), page.logicalDpiX, page.logicalDpiY, paper.dpiX, paper.dpiY);
+    painter.scale(1.0, paper.dpiX / paper.dpiY);
     painter.drawImage(QRect(QPoint(0, 0), onPaper), page.image);
     painter.end();
     return buffer.data();
 }
 
-// The whole hand-over, on one connection whose every wait has the deadline.
+// The whole hand-over on one connection.
 class Submission
 {
 public:
-    Submission(PrintServerAddress server, const std::function<void(PrintStage)>& onStage)
-        : m_probe(std::move(server), kServerDeadline), m_onStage(onStage)
+    Submission(PrintServerAddress server, HandOverLimit& limit,
+               const std::function<void(PrintStage)>& onStage)
+        : m_connection(std::move(server), limit), m_limit(limit), m_onStage(onStage)
     {
     }
 
     std::optional<QString> run(const PageImage& page)
     {
         stage(PrintStage::Check);
-        if (auto unreachable = m_probe.check())
-            return unreachable;
+        if (auto failure = m_connection.open())
+            return failure;
+        if (auto failure = findPrinter())
+            return failure;
 
         stage(PrintStage::Printer);
-        http_t* http = m_probe.http();
-        const std::unique_ptr<cups_dest_t, DestFree> dest(cupsGetNamedDest(http, nullptr, nullptr));
-        if (!dest)
-            return failure(kNoDefaultPrinter);
-        const std::unique_ptr<cups_dinfo_t, InfoFree> info(cupsCopyDestInfo(http, dest.get()));
-        PaperDefaults paper;
-        if (!info || !defaultMedia(http, dest.get(), info.get(), paper.media))
-            return failure(kPrinterNotValid);
-        if (ipp_attribute_t* resolution =
-                cupsFindDestDefault(http, dest.get(), info.get(), "printer-resolution")) {
-            ipp_res_t units = IPP_RES_PER_INCH;
-            int dpiY = 0;
-            const int dpiX = ippGetResolution(resolution, 0, &dpiY, &units);
-            if (units == IPP_RES_PER_INCH && dpiX > 0 && dpiY > 0) {
-                paper.dpiX = dpiX;
-                paper.dpiY = dpiY;
+        PrinterDefaults defaults = printerDefaults(m_printer.get());
+        if (defaults.source == PaperSource::Unknown) {
+            // A class states no paper of its own: its first member's is taken.
+            ipp_attribute_t* members =
+                ippFindAttribute(m_printer.get(), "member-uris", IPP_TAG_URI);
+            if (members != nullptr) {
+                IppAnswer member;
+                if (auto failure = ask(member, printerQuery(ippGetString(members, 0, nullptr)),
+                                       QStringLiteral("looking up the member of %1").arg(m_name)))
+                    return failure;
+                const PrinterDefaults memberDefaults = printerDefaults(member.response.get());
+                if (memberDefaults.source != PaperSource::Unknown)
+                    defaults = memberDefaults;
             }
         }
-        const QByteArray pdf = pdfOf(page, paper);
+        const QByteArray pdf = pdfOf(page, defaults);
 
         stage(PrintStage::CreateJob);
-        const int job = createJob(dest->name);
-        if (job == 0)
-            return refusal();
+        IppAnswer job;
+        IppMessage create = newRequest(IPP_OP_CREATE_JOB, m_uri, user());
+        ippAddString(create.get(), IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, "");
+        const QString creating = QStringLiteral("creating the job");
+        if (auto failure = ask(job, std::move(create), creating))
+            return failure;
+        if (refused(job.response.get()))
+            return QString::fromLatin1(kPrinterRefused)
+                .arg(m_name, QStringLiteral("the job"), reasonOf(job.response.get()));
+        ipp_attribute_t* id = ippFindAttribute(job.response.get(), "job-id", IPP_TAG_INTEGER);
+        if (id == nullptr)
+            return QString::fromLatin1(kServerIncompleteAnswer)
+                .arg(serverName(), creating, QStringLiteral("a job-id"));
 
         stage(PrintStage::Send);
-        if (cupsStartDocument(http, dest->name, job, "", CUPS_FORMAT_PDF, 1) !=
-                HTTP_STATUS_CONTINUE ||
-            cupsWriteRequestData(http, pdf.constData(), std::size_t(pdf.size())) !=
-                HTTP_STATUS_CONTINUE) {
-            (void)cupsFinishDocument(http, dest->name);
-            return refusal();
-        }
-        if (cupsFinishDocument(http, dest->name) >= kFirstServerError || m_probe.timedOut())
-            return refusal();
+        IppAnswer taken;
+        IppMessage send = newRequest(IPP_OP_SEND_DOCUMENT, m_uri, user());
+        ippAddInteger(send.get(), IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id",
+                      ippGetInteger(id, 0));
+        ippAddString(send.get(), IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr,
+                     CUPS_FORMAT_PDF);
+        ippAddBoolean(send.get(), IPP_TAG_OPERATION, "last-document", 1);
+        if (auto failure = ask(taken, std::move(send), QStringLiteral("sending the page"), pdf))
+            return failure;
+        // Only the server's answer says the page was taken.
+        if (refused(taken.response.get()))
+            return QString::fromLatin1(kPrinterRefused)
+                .arg(m_name, QStringLiteral("the page"), reasonOf(taken.response.get()));
         return std::nullopt;
     }
 
 private:
-    // A job with an empty name, asked for in one request: libcups' own
-    // cupsCreateJob looks the printer up again first, and retries a look-up
-    // that ran out for minutes.
-    int createJob(const char* printer) const
+    [[nodiscard]] QString serverName() const { return m_connection.server().name(); }
+    [[nodiscard]] const QByteArray& user() const { return m_connection.server().user; }
+
+    IppMessage printerQuery(const char* uri) const
     {
-        char uri[HTTP_MAX_URI];
-        httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost",
-                         ippPort(), "/printers/%s", printer);
-        ipp_t* request = ippNewRequest(IPP_OP_CREATE_JOB);
-        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
-        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
-                     cupsUser());
-        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, "");
-        ipp_t* response = cupsDoRequest(m_probe.http(), request, "/");
-        ipp_attribute_t* id =
-            response ? ippFindAttribute(response, "job-id", IPP_TAG_INTEGER) : nullptr;
-        const int job = cupsLastError() < kFirstServerError && id ? ippGetInteger(id, 0) : 0;
-        ippDelete(response);
-        return job;
+        IppMessage request = newRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, uri, user());
+        askForAttributes(request.get());
+        return request;
+    }
+
+    // The printer named by LPDEST or PRINTER, else the server's default.
+    std::optional<QString> findPrinter()
+    {
+        QByteArray chosen = qgetenv("LPDEST");
+        if (chosen.isEmpty() && qgetenv("PRINTER") != "lp")
+            chosen = qgetenv("PRINTER");
+        IppMessage request;
+        QString step;
+        if (chosen.isEmpty()) {
+            request = newRequest(IPP_OP_CUPS_GET_DEFAULT, {}, user());
+            askForAttributes(request.get());
+            step = QStringLiteral("looking up the default printer");
+        } else {
+            char uri[HTTP_MAX_URI];
+            httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost",
+                             ippPort(), "/printers/%s", chosen.constData());
+            request = printerQuery(uri);
+            m_name = QString::fromLocal8Bit(chosen);
+            step = QStringLiteral("looking up the printer %1").arg(m_name);
+        }
+        IppAnswer answer;
+        if (auto failure = ask(answer, std::move(request), step))
+            return failure;
+        if (ippGetStatusCode(answer.response.get()) == IPP_STATUS_ERROR_NOT_FOUND)
+            return chosen.isEmpty() ? QString::fromLatin1(kNoDefaultPrinter)
+                                    : QString::fromLatin1(kServerRefused)
+                                          .arg(serverName(), step, reasonOf(answer.response.get()));
+        if (refused(answer.response.get()))
+            return QString::fromLatin1(kServerRefused)
+                .arg(serverName(), step, reasonOf(answer.response.get()));
+        const QString name = text(answer.response.get(), "printer-name");
+        if (name.isEmpty() && chosen.isEmpty())
+            return QString::fromLatin1(kServerIncompleteAnswer)
+                .arg(serverName(), step, QStringLiteral("a printer-name"));
+        if (!name.isEmpty())
+            m_name = name;
+        m_uri = text(answer.response.get(), "printer-uri-supported").toUtf8();
+        if (m_uri.isEmpty())
+            m_uri = QByteArray("ipp://localhost/printers/") + m_name.toUtf8();
+        m_resource = resourceOf(m_uri);
+        m_printer = std::move(answer.response);
+        return std::nullopt;
+    }
+
+    // One request and its answer; a busy server is asked again a few times.
+    std::optional<QString> ask(IppAnswer& answer, IppMessage request, const QString& step,
+                               const QByteArray& document = {})
+    {
+        const QString who = m_name.isEmpty()
+                                ? QStringLiteral("The print server %1").arg(serverName())
+                                : QStringLiteral("The printer %1").arg(m_name);
+        const char* resource = m_resource.isEmpty() ? "/" : m_resource.constData();
+        for (int attempt = 1;; ++attempt) {
+            answer = m_connection.exchange(request.get(), resource, document, step, who);
+            if (answer.failure)
+                return answer.failure;
+            if (ippGetStatusCode(answer.response.get()) != IPP_STATUS_ERROR_BUSY)
+                return std::nullopt;
+            if (attempt == kBusyTries || !pause(kBusyPause))
+                return QString::fromLatin1(kServerBusy)
+                    .arg(serverName(), step, reasonOf(answer.response.get()));
+        }
+    }
+
+    // Waits unless the hand-over's time runs out first.
+    bool pause(std::chrono::milliseconds length) const
+    {
+        if (m_limit.remaining() <= length)
+            return false;
+        std::this_thread::sleep_for(length);
+        return !m_limit.passed();
     }
 
     void stage(PrintStage step) const
@@ -183,19 +294,28 @@ private:
             m_onStage(step);
     }
 
-    // A step that found nothing, or a server that stopped answering.
-    [[nodiscard]] QString failure(const char* message) const
-    {
-        return m_probe.timedOut() ? m_probe.notAnswering() : QString::fromLatin1(message);
-    }
-
-    [[nodiscard]] QString refusal() const
-    {
-        return m_probe.timedOut() ? m_probe.notAnswering() : serverMessage();
-    }
-
-    PrintServerProbe m_probe;
+    PrintServerConnection m_connection;
+    HandOverLimit& m_limit;
     const std::function<void(PrintStage)>& m_onStage;
+    QString m_name;
+    QByteArray m_uri;
+    QByteArray m_resource;
+    IppMessage m_printer;
+};
+
+// What the window's thread and the talking thread share; the last of them to
+// finish frees it.
+struct HandOver {
+    explicit HandOver(const HandOverDeadlines& deadlines) : limit(deadlines.whole, deadlines.step)
+    {
+    }
+
+    HandOverLimit limit;
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false;
+    std::optional<QString> failure;
+    QEventLoop* waiting = nullptr; // told when done, while it waits
 };
 
 } // namespace
@@ -207,25 +327,58 @@ QSize printedSize(QSize pixels, qreal screenDpiX, qreal screenDpiY, qreal printe
             nearestDot(pixels.height(), screenDpiY, printerDpiY)};
 }
 
-SystemPagePrinter::SystemPagePrinter(std::function<void(PrintStage)> onStage)
-    : m_onStage(std::move(onStage))
+SystemPagePrinter::SystemPagePrinter(std::function<void(PrintStage)> onStage,
+                                     HandOverDeadlines deadlines)
+    : m_onStage(std::move(onStage)), m_deadlines(deadlines)
 {
 }
 
 std::optional<QString> SystemPagePrinter::printPage(const PageImage& page)
 {
-    // The window waits for the hand-over but never on the server: every step
-    // has its deadline, so the worker always ends.
     const PrintServerAddress server = PrintServerAddress::ofThisThread();
-    std::optional<QString> failure;
+    const auto handOver = std::make_shared<HandOver>(m_deadlines);
     QEventLoop loop;
-    const std::unique_ptr<QThread> worker(
-        QThread::create([&] { failure = Submission(server, m_onStage).run(page); }));
-    QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
-    worker->start();
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    worker->wait();
-    return failure;
+    handOver->waiting = &loop;
+    std::thread([handOver, server, page, onStage = m_onStage] {
+        auto failure = Submission(server, handOver->limit, onStage).run(page);
+        const std::lock_guard lock(handOver->mutex);
+        handOver->failure = std::move(failure);
+        handOver->done = true;
+        if (handOver->waiting != nullptr)
+            QMetaObject::invokeMethod(handOver->waiting, &QEventLoop::quit, Qt::QueuedConnection);
+        handOver->ended.notify_all();
+    }).detach();
+
+    // The window goes on meanwhile. The loop also ends when the program is
+    // told to quit (every event loop is), and then the hand-over is abandoned.
+    bool overTime = false;
+    QTimer::singleShot(m_deadlines.whole, Qt::PreciseTimer, &loop, [&] {
+        overTime = true;
+        loop.quit();
+    });
+    // A server that keeps sending never lets a wait time out: the step's
+    // deadline is enforced from here, by cutting the connection.
+    QTimer stepWatch;
+    QObject::connect(&stepWatch, &QTimer::timeout, &loop, [&handOver] {
+        if (handOver->limit.passed())
+            handOver->limit.cut(false);
+    });
+    stepWatch.start(kStepWatchInterval);
+    loop.exec();
+
+    std::unique_lock lock(handOver->mutex);
+    handOver->waiting = nullptr;
+    if (!handOver->done) {
+        const bool abandoned = !overTime;
+        handOver->limit.cut(abandoned);
+        if (!handOver->ended.wait_for(lock, kCutGrace, [&] { return handOver->done; })) {
+            if (abandoned)
+                return QString::fromLatin1(kPrintAbandoned);
+            return QString::fromLatin1(kHandOverTooLong)
+                .arg(server.name(), QString::number(double(m_deadlines.whole.count()) / 1000.0));
+        }
+    }
+    return handOver->failure;
 }
 
 } // namespace qarn

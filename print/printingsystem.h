@@ -19,27 +19,37 @@ namespace qarn
 
 // The steps of handing a page to the print server, in order.
 enum class PrintStage {
-    Check,     // connecting, and asking for the default printer
+    Check,     // connecting, and looking up the default printer
     Printer,   // the default printer's page, margins and resolution
     CreateJob, // the job
     Send,      // the page, as a PDF document, and the server's answer to it
 };
 
+// The deadlines of a hand-over: each step (connecting, one request and its
+// answer) and the whole.
+struct HandOverDeadlines {
+    std::chrono::milliseconds step{3000};
+    std::chrono::milliseconds whole{4000};
+};
+
 // The default printer of the system's print server (CUPS). The picture goes
-// at the top-left of the printable area of the printer's default page, as a
-// PDF document in a job with an empty name. The whole hand-over runs off the
-// calling thread, which meanwhile repaints its windows but takes no input;
-// no step waits on the server longer than the deadline.
+// at the top-left of the printable area of the printer's default paper, as a
+// PDF document in a job with an empty name. The hand-over runs on a thread
+// of its own while the calling thread goes on with its events; it ends by
+// the whole deadline, and at once when the calling thread's event loop is
+// told to quit (the program ending).
 class SystemPagePrinter final : public PagePrinter
 {
 public:
     // onStage, for tests, is called on the handing-over thread as each step
     // begins.
-    explicit SystemPagePrinter(std::function<void(PrintStage)> onStage = {});
+    explicit SystemPagePrinter(std::function<void(PrintStage)> onStage = {},
+                               HandOverDeadlines deadlines = {});
     [[nodiscard]] std::optional<QString> printPage(const PageImage& page) override;
 
 private:
     std::function<void(PrintStage)> m_onStage;
+    HandOverDeadlines m_deadlines;
 };
 
 } // namespace qarn

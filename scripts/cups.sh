@@ -60,7 +60,7 @@ DefaultShared No
 WebInterface No
 DefaultAuthType None
 PreserveJobHistory Yes
-PreserveJobFiles No
+PreserveJobFiles Yes
 <Location />
   Order allow,deny
   Allow all

@@ -240,8 +240,9 @@ void TestPrintLayer::serverThatTakesNoConnectionIsNotAnsweringWithinSeconds()
     qarn::SystemPagePrinter printer;
     const auto failure = printer.printPage(PageImage{QImage(4, 4, QImage::Format_RGB32)});
     QVERIFY2(clock.elapsed() < 8000, qPrintable(QString::number(clock.elapsed())));
-    QCOMPARE(failure, std::optional<QString>(
-                          QStringLiteral("The print server %1 is not answering").arg(server)));
+    QCOMPARE(failure,
+             std::optional<QString>(
+                 QString::fromLatin1(qarn::kServerNoConnection).arg(server, QStringLiteral("3"))));
 }
 
 void TestPrintLayer::printSchemeCoversTheWholeFormAndGivesItBack()

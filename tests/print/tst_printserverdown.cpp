@@ -12,6 +12,7 @@
 #include "print/printing.h"
 #include "print/printingsystem.h"
 #include "tests/print/pdfpage.h"
+#include "tests/print/printwatchdog.h"
 #include "tests/print/windowlook.h"
 #include "tests/support/windowfixture.h"
 
@@ -48,7 +49,7 @@ private:
 namespace
 {
 
-constexpr double kFewSeconds = 8;
+constexpr double kFewSeconds = 5;
 
 class PaintCounter final : public QObject
 {
@@ -63,6 +64,12 @@ protected:
         return false;
     }
 };
+
+QString noAnswer(const QString& step)
+{
+    return QString::fromLatin1(qarn::kServerNoFullAnswer)
+        .arg(QString::fromLocal8Bit(cupsServer()), step, QStringLiteral("3"));
+}
 
 pid_t serverPid()
 {
@@ -106,7 +113,11 @@ TestPrintServerDown::Timing TestPrintServerDown::timedPrint()
     ticker.start(100);
 
     clock.start();
-    qarn::test::print(m_fixture->window);
+    {
+        const PrintWatchdog watchdog(std::chrono::seconds(10),
+                                     std::string("File, Print ") + QTest::currentTestFunction());
+        qarn::test::print(m_fixture->window);
+    }
     const qint64 total = clock.elapsed();
     longestGap = std::max(longestGap, total - lastTick);
     panel->removeEventFilter(&counter);
@@ -128,8 +139,7 @@ void TestPrintServerDown::stalledServerIsNotAnsweringWithinSeconds()
     QVERIFY2(timing.seconds < kFewSeconds, qPrintable(QString::number(timing.seconds)));
     QVERIFY2(timing.paints > 0, "the window did not repaint while printing");
     QCOMPARE(m_fixture->errors.messages,
-             QStringList{QStringLiteral("The print server %1 is not answering")
-                             .arg(QString::fromLocal8Bit(cupsServer()))});
+             QStringList{noAnswer(QStringLiteral("looking up the default printer"))});
     QCOMPARE(qarn::test::differenceOf(screen, qarn::test::lookOf(&m_fixture->window)), QString());
 
     // Back again, the server prints the page.
@@ -144,11 +154,14 @@ void TestPrintServerDown::stalledServerIsNotAnsweringWithinSeconds()
 void TestPrintServerDown::serverStoppedAtAnyStepIsNotAnsweringWithinSeconds_data()
 {
     QTest::addColumn<qarn::PrintStage>("stage");
+    QTest::addColumn<QString>("step");
 
-    QTest::newRow("before the check") << qarn::PrintStage::Check;
-    QTest::newRow("after the check") << qarn::PrintStage::Printer;
-    QTest::newRow("during job creation") << qarn::PrintStage::CreateJob;
-    QTest::newRow("during sending") << qarn::PrintStage::Send;
+    // The printer's defaults came with the look-up: the next request is the job.
+    QTest::newRow("before the check")
+        << qarn::PrintStage::Check << "looking up the default printer";
+    QTest::newRow("after the check") << qarn::PrintStage::Printer << "creating the job";
+    QTest::newRow("during job creation") << qarn::PrintStage::CreateJob << "creating the job";
+    QTest::newRow("during sending") << qarn::PrintStage::Send << "sending the page";
 }
 
 // The server stops as the hand-over reaches a step: the window repaints
@@ -156,6 +169,7 @@ void TestPrintServerDown::serverStoppedAtAnyStepIsNotAnsweringWithinSeconds_data
 void TestPrintServerDown::serverStoppedAtAnyStepIsNotAnsweringWithinSeconds()
 {
     QFETCH(qarn::PrintStage, stage);
+    QFETCH(QString, step);
     const pid_t server = serverPid();
     QVERIFY(server > 0);
     auto resume = qScopeGuard([server] { ::kill(server, SIGCONT); });
@@ -175,9 +189,7 @@ void TestPrintServerDown::serverStoppedAtAnyStepIsNotAnsweringWithinSeconds()
     QVERIFY2(timing.seconds < kFewSeconds, qPrintable(QString::number(timing.seconds)));
     QVERIFY2(timing.longestGap < 1, qPrintable(QString::number(timing.longestGap)));
     QVERIFY2(timing.paints > 0, "the window did not repaint while printing");
-    QCOMPARE(m_fixture->errors.messages,
-             QStringList{QStringLiteral("The print server %1 is not answering")
-                             .arg(QString::fromLocal8Bit(cupsServer()))});
+    QCOMPARE(m_fixture->errors.messages, QStringList{noAnswer(step)});
     QCOMPARE(qarn::test::differenceOf(screen, qarn::test::lookOf(&m_fixture->window)), QString());
 }
 
