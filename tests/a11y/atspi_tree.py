@@ -135,6 +135,127 @@ def run_checks(program_env, program):
               f"{name}: Calculate describes the results ({description!r})")
 
     check_menu_items(window)
+    check_events(window, program_env)
+
+
+class Events:
+    """The program's AT-SPI events as a client receives them, in order."""
+
+    def __init__(self, kinds):
+        import pyatspi
+        self.got = []
+        self.kinds = kinds
+        for kind in kinds:
+            pyatspi.Registry.registerEventListener(self.got.append, kind)
+
+    def close(self):
+        import pyatspi
+        for kind in self.kinds:
+            pyatspi.Registry.deregisterEventListener(self.got.append, kind)
+
+    def until(self, condition, timeout=30):
+        """Takes events in until `condition` holds for those taken."""
+        from gi.repository import GLib
+        context = GLib.MainContext.default()
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            while context.iteration(False):
+                pass
+            if condition(self.got):
+                return True
+            time.sleep(0.01)
+        return condition(self.got)
+
+
+def check_events(window, env):
+    """What the program tells a reader: a page turn in a few events, a
+    field's focus before its selection, and no selection news from a field
+    left."""
+    import pyatspi
+    import subprocess
+
+    nodes = list(descendants(window))
+    tabs = [n for n in nodes if n.getRole() == pyatspi.ROLE_PAGE_TAB
+            and n.parent is not None and n.parent.getRole() == pyatspi.ROLE_PAGE_TAB_LIST]
+    texts = {n.name: n for n in nodes if n.getRole() == pyatspi.ROLE_TEXT}
+    by_name = {t.name: t for t in tabs}
+    check(sorted(by_name) == sorted(PAGES), f"the tab bar's tabs ({sorted(by_name)})")
+    if sorted(by_name) != sorted(PAGES):
+        return
+
+    # Each page turn, to a page and back, counted up to a marker: a text set
+    # on the page's first field after the turn, which arrives after all the
+    # turn's own events.
+    for start, to, first in (("Plan", "Size", "Equity"), ("Size", "PTU-L", "High"),
+                             ("PTU-L", "PTU-S", "High"), ("PTU-S", "Stop-L", "High Since Entry")):
+        turn_to(by_name[start])
+        events = Events(["object:state-changed", "object:children-changed",
+                         "object:text-changed", "object:property-change"])
+        turn_to(by_name[to])
+        field = next(d for d in descendants(find_page(window, to))
+                     if d.getRole() == pyatspi.ROLE_TEXT and d.name == first)
+        field.queryEditableText().setTextContents("7")
+        events.until(lambda got: any(e.type.startswith("object:text-changed")
+                                     and e.source == field for e in got))
+        turned = [e for e in events.got if not e.type.startswith("object:text-changed")]
+        events.close()
+        check(0 < len(turned) <= 30,
+              f"turning {start} to {to} tells {len(turned)} events (at most 30)")
+        field.queryEditableText().setTextContents("0")
+
+    # Tab from one field to the next: the next one's focus, then (if at all)
+    # its selection; nothing about the selection the field left had.
+    turn_to(by_name["Plan"])
+    plan = find_page(window, "Plan")
+    fields = {d.name: d for d in descendants(plan) if d.getRole() == pyatspi.ROLE_TEXT}
+    fields["Entry Price"].queryEditableText().setTextContents("4567")
+    fields["Target Price"].queryEditableText().setTextContents("12")
+    fields["Entry Price"].queryComponent().grabFocus()
+    wait_state(fields["Entry Price"], pyatspi.STATE_FOCUSED)
+    subprocess.run(["xdotool", "key", "ctrl+a"], env=env, check=True)
+    events = Events(["object:state-changed:focused", "object:text-selection-changed",
+                     "object:text-changed"])
+    subprocess.run(["xdotool", "key", "Tab"], env=env, check=True)
+    events.until(lambda got: any(e.type.startswith("object:state-changed:focused")
+                                 and e.detail1 and e.source == fields["Target Price"]
+                                 for e in got))
+    # A marker: a selection told after the focus would come before it.
+    fields["Target Price"].queryEditableText().setTextContents("13")
+    events.until(lambda got: any(e.type.startswith("object:text-changed")
+                                 and e.source == fields["Target Price"] for e in got))
+    order = [(e.type, e.source.name if e.source else None, e.detail1) for e in events.got
+             if not e.type.startswith("object:text-changed")]
+    events.close()
+    focus_at = next((i for i, (kind, name, detail) in enumerate(order)
+                     if kind.startswith("object:state-changed:focused") and detail
+                     and name == "Target Price"), None)
+    selections = [i for i, (kind, name, _) in enumerate(order)
+                  if kind.startswith("object:text-selection-changed")]
+    check(focus_at is not None and all(i > focus_at for i in selections),
+          f"focus before selection on Tab ({order})")
+    check(not any(order[i][1] == "Entry Price" for i in selections),
+          f"no selection news from the field left ({order})")
+
+
+def turn_to(tab):
+    """Turns to the page `tab` names, as a click on the tab does."""
+    import pyatspi
+    action = tab.queryAction()
+    action.doAction(0)
+    wait_state(tab, pyatspi.STATE_SELECTED)
+
+
+def wait_state(node, state, timeout=30):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline and not node.getState().contains(state):
+        time.sleep(0.05)
+
+
+def find_page(window, name):
+    import pyatspi
+    return next(n for n in descendants(window) if n.name == name
+                and n.getRole() == pyatspi.ROLE_PAGE_TAB
+                and any(d.getRole() == pyatspi.ROLE_TEXT for d in descendants(n)))
 
 
 def check_menu_items(window):

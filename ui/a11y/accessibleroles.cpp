@@ -1,5 +1,8 @@
 #include "ui/a11y/accessibleroles.h"
 
+#include "ui/a11y/accessiblegrid.h"
+#include "ui/a11y/accessiblelabel.h"
+
 #include <QAccessibleWidget>
 #include <QAction>
 #include <QFontMetrics>
@@ -118,11 +121,7 @@ public:
     }
     QString attributes(int offset, int* startOffset, int* endOffset) const override
     {
-        // One run, no attributes, over the whole text.
-        const int count = characterCount();
-        *startOffset = 0;
-        *endOffset = offset < 0 || offset > count ? 0 : count;
-        return {};
+        return oneRun(characterCount(), offset, startOffset, endOffset);
     }
 
     // Editable text
@@ -144,52 +143,11 @@ private:
     QLineEdit* edit() const { return static_cast<QLineEdit*>(widget()); }
 };
 
-// A label, visible unless hidden itself. Qt's calls a label on a page
-// not shown invisible, not only not showing, and tells a reader only when
-// showing changes; a reader that met the label then never finds it again
-// (a review of the page finds no caption and no result).
-class AccessibleLabel final : public QAccessibleWidget
-{
-public:
-    explicit AccessibleLabel(QLabel* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
-
-    // A picture is an image, as with Qt's interface.
-    QAccessible::Role role() const override
-    {
-        return label()->pixmap().isNull() ? QAccessible::StaticText : QAccessible::Graphic;
-    }
-
-    QAccessible::State state() const override
-    {
-        QAccessible::State state = QAccessibleWidget::state();
-        state.invisible = widget()->isHidden();
-        return state;
-    }
-
-    QString text(QAccessible::Text t) const override
-    {
-        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
-            return label()->text();
-        return QAccessibleWidget::text(t);
-    }
-
-    QList<std::pair<QAccessibleInterface*, QAccessible::Relation>>
-    relations(QAccessible::Relation match) const override
-    {
-        auto related = QAccessibleWidget::relations(match);
-        if (match.testFlag(QAccessible::Labelled) && label()->buddy())
-            related.append(
-                {QAccessible::queryAccessibleInterface(label()->buddy()), QAccessible::Labelled});
-        return related;
-    }
-
-private:
-    QLabel* label() const { return static_cast<QLabel*>(widget()); }
-};
-
 // A checkable item of a menu: checkable, checked or not, and a disabled item
 // gives its status tip (why) as its description, which Qt's does not. Qt
-// 6.4's AT-SPI bridge still passes on only the checked state.
+// 6.4's AT-SPI bridge passes on only the checked state, so the item is a
+// check box there: a reader then says "not checked" as well as "checked". A
+// disabled item offers nothing to press.
 class AccessibleCheckItem final : public QAccessibleInterface, public QAccessibleActionInterface
 {
 public:
@@ -213,7 +171,7 @@ public:
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
     int childCount() const override { return 0; }
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessible::Role role() const override { return QAccessible::MenuItem; }
+    QAccessible::Role role() const override { return QAccessible::CheckBox; }
 
     QRect rect() const override
     {
@@ -255,7 +213,12 @@ public:
     void setText(QAccessible::Text, const QString&) override {}
 
     // Action
-    QStringList actionNames() const override { return {pressAction()}; }
+    QStringList actionNames() const override
+    {
+        if (!isValid() || !m_item->isEnabled())
+            return {};
+        return {pressAction()};
+    }
     void doAction(const QString& name) override
     {
         if (name == pressAction() && isValid() && m_item->isEnabled())
@@ -283,6 +246,8 @@ QAccessibleInterface* interfaceFor(const QString& className, QObject* object)
 {
     if (className == QLatin1String("QAction"))
         return checkItemFor(object);
+    if (QAccessibleInterface* grid = gridInterfaceFor(object))
+        return grid;
     if (!object || !object->isWidgetType())
         return nullptr;
     auto* widget = static_cast<QWidget*>(object);

@@ -2,8 +2,9 @@
 
 // What the main window offers keyboard and screen-reader users beyond its
 // design, all invisible until used: accessible names, focus rings, Copy
-// Results, and Ctrl+PgDn / Ctrl+PgUp to the next and previous page, after
-// which typing always goes to the page shown.
+// Results, Ctrl+PgDn / Ctrl+PgUp to the next and previous page, after which
+// typing always goes to the page shown, disabled menu items the keyboard can
+// land on, and a reader told of a field's selection only after its focus.
 
 #include <QObject>
 #include <QPointer>
@@ -15,6 +16,7 @@
 #include "calc/pages.h"
 #include "ui/a11y/accessiblenames.h"
 #include "ui/a11y/pagecaptions.h"
+#include "ui/a11y/selectionevents.h"
 
 class QMainWindow;
 class QStyle;
@@ -51,6 +53,8 @@ private:
     QTabWidget& m_tabs;
     std::vector<PageCaptions> m_pages;
     QStyle* m_focusRing;
+    QStyle* m_menuKeys;
+    SelectionEvents m_selectionEvents;
     CopyResults* m_copy;
     Announcement* m_announcement;
     QPointer<QWidget> m_current; // the page shown
