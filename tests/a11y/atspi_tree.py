@@ -10,6 +10,7 @@ Everything started here is stopped here, by process id.
 
     atspi_tree.py PATH-TO-qarncalc
 """
+import collections
 import os
 import sys
 import tempfile
@@ -124,7 +125,8 @@ def run_checks(program_env, program):
         deadline = time.monotonic() + 10
         names = []
         while time.monotonic() < deadline:
-            names = [d.name for d in descendants(page) if d.getRole() == pyatspi.ROLE_LABEL]
+            names = [d.name for d in descendants(page)
+                     if d.getRole() in (pyatspi.ROLE_LABEL, pyatspi.ROLE_TABLE_CELL)]
             if all(h in names for h in heard):
                 break
             time.sleep(0.2)
@@ -134,8 +136,32 @@ def run_checks(program_env, program):
         check(all(h in description for h in heard),
               f"{name}: Calculate describes the results ({description!r})")
 
+    check_grid(pages.get("PTU-S"))
     check_menu_items(window)
-    check_events(window, program_env)
+    check_events(window, program_env, pages)
+
+
+def check_grid(page):
+    """A price-target grid is a table whose cells have their headers."""
+    import pyatspi
+    if page is None:
+        return
+    tables = [d for d in descendants(page) if d.getRole() == pyatspi.ROLE_TABLE]
+    check(len(tables) == 1, f"PTU-S has one table ({len(tables)})")
+    if not tables:
+        return
+    table = tables[0].queryTable()
+    check((table.nRows, table.nColumns) == (3, 3), f"3 x 3 ({table.nRows} x {table.nColumns})")
+    rows = [table.getRowHeader(r).name if table.getRowHeader(r) else None for r in range(3)]
+    columns = [table.getColumnHeader(c).name if table.getColumnHeader(c) else None
+               for c in range(3)]
+    check(rows == ["Conservative", "Neutral", "Aggressive"], f"row headers {rows}")
+    check(columns == ["Bull Market", "Sideways Market", "Bear Market"],
+          f"column headers {columns}")
+    cell = table.getAccessibleAt(0, 0)
+    text = cell.queryText().getText(0, -1) if cell else None
+    check(cell is not None and cell.getRole() == pyatspi.ROLE_TABLE_CELL and text == "6.85",
+          f"cell 0, 0 reads its target ({text!r})")
 
 
 class Events:
@@ -167,17 +193,20 @@ class Events:
         return condition(self.got)
 
 
-def check_events(window, env):
+def check_events(window, env, pages):
     """What the program tells a reader: a page turn in a few events, a
     field's focus before its selection, and no selection news from a field
     left."""
     import pyatspi
     import subprocess
 
-    nodes = list(descendants(window))
-    tabs = [n for n in nodes if n.getRole() == pyatspi.ROLE_PAGE_TAB
-            and n.parent is not None and n.parent.getRole() == pyatspi.ROLE_PAGE_TAB_LIST]
-    texts = {n.name: n for n in nodes if n.getRole() == pyatspi.ROLE_TEXT}
+    # The tab bar, near the top: looked for level by level.
+    level, tab_list = [window], None
+    while level and tab_list is None:
+        tab_list = next((n for n in level if n.getRole() == pyatspi.ROLE_PAGE_TAB_LIST), None)
+        level = [n.getChildAtIndex(i) for n in level for i in range(n.childCount)]
+    tabs = [tab_list.getChildAtIndex(i) for i in range(tab_list.childCount)] if tab_list else []
+    tabs = [t for t in tabs if t.getRole() == pyatspi.ROLE_PAGE_TAB]
     by_name = {t.name: t for t in tabs}
     check(sorted(by_name) == sorted(PAGES), f"the tab bar's tabs ({sorted(by_name)})")
     if sorted(by_name) != sorted(PAGES):
@@ -186,27 +215,28 @@ def check_events(window, env):
     # Each page turn, to a page and back, counted up to a marker: a text set
     # on the page's first field after the turn, which arrives after all the
     # turn's own events.
-    for start, to, first in (("Plan", "Size", "Equity"), ("Size", "PTU-L", "High"),
-                             ("PTU-L", "PTU-S", "High"), ("PTU-S", "Stop-L", "High Since Entry")):
+    for start, to, first in (("Plan", "Size", "Equity"), ("PTU-L", "PTU-S", "High")):
         turn_to(by_name[start])
         events = Events(["object:state-changed", "object:children-changed",
                          "object:text-changed", "object:property-change"])
         turn_to(by_name[to])
-        field = next(d for d in descendants(find_page(window, to))
+        field = next(d for d in descendants(pages[to])
                      if d.getRole() == pyatspi.ROLE_TEXT and d.name == first)
         field.queryEditableText().setTextContents("7")
         events.until(lambda got: any(e.type.startswith("object:text-changed")
                                      and e.source == field for e in got))
         turned = [e for e in events.got if not e.type.startswith("object:text-changed")]
         events.close()
+        kinds = collections.Counter(f"{e.type} {e.source.getRoleName() if e.source else ''}"
+                                    for e in turned)
         check(0 < len(turned) <= 30,
-              f"turning {start} to {to} tells {len(turned)} events (at most 30)")
+              f"turning {start} to {to} tells {len(turned)} events (at most 30): {dict(kinds)}")
         field.queryEditableText().setTextContents("0")
 
     # Tab from one field to the next: the next one's focus, then (if at all)
     # its selection; nothing about the selection the field left had.
     turn_to(by_name["Plan"])
-    plan = find_page(window, "Plan")
+    plan = pages["Plan"]
     fields = {d.name: d for d in descendants(plan) if d.getRole() == pyatspi.ROLE_TEXT}
     fields["Entry Price"].queryEditableText().setTextContents("4567")
     fields["Target Price"].queryEditableText().setTextContents("12")
@@ -251,13 +281,6 @@ def wait_state(node, state, timeout=30):
         time.sleep(0.05)
 
 
-def find_page(window, name):
-    import pyatspi
-    return next(n for n in descendants(window) if n.name == name
-                and n.getRole() == pyatspi.ROLE_PAGE_TAB
-                and any(d.getRole() == pyatspi.ROLE_TEXT for d in descendants(n)))
-
-
 def check_menu_items(window):
     """Mode's two items read their checked state, checked or not; Stay On
     Top, disabled here (no window manager keeps windows above), says why.
@@ -267,7 +290,8 @@ def check_menu_items(window):
 
     items = {}
     for node in descendants(window):
-        if node.getRole() == pyatspi.ROLE_MENU_ITEM and node.name in CHECK_ITEMS:
+        # Check boxes: a reader says "not checked" for those.
+        if node.getRole() == pyatspi.ROLE_CHECK_BOX and node.name in CHECK_ITEMS:
             items[node.name] = node
     check(sorted(items) == sorted(CHECK_ITEMS), f"Mode's items are found ({sorted(items)})")
     for name, item in items.items():

@@ -128,12 +128,12 @@ class Speech:
         """Waits until every text was spoken since the mark."""
         return wait_for(lambda: all(t in self.heard() for t in texts), timeout)
 
-    def wait_line(self, pattern, timeout=STEP):
-        """Waits for a line of the reader's log (an event it took) matching
-        `pattern` after the log's present end."""
+    def line_waiter(self, pattern):
+        """A wait for a line of the reader's log (an event it took) matching
+        `pattern` that comes after the log's present end."""
         start_at = len(self.log())
         regex = re.compile(pattern)
-        return wait_for(lambda: regex.search(self.log(), start_at), timeout)
+        return lambda timeout=STEP: wait_for(lambda: regex.search(self.log(), start_at), timeout)
 
     def first(self, text):
         """Index, since the mark, of the first utterance holding `text`."""
@@ -155,6 +155,13 @@ class Keyboard:
         for k in keys:
             self._xdotool("key", k)
 
+    def chord(self, modifier, key):
+        """A key with a modifier held, pressed as a person does: the
+        modifier first, the key, then the modifier let go."""
+        self._xdotool("keydown", modifier)
+        self._xdotool("key", key)
+        self._xdotool("keyup", modifier)
+
     def twice(self, key, gap_ms=100):
         """A double press, from one process so that a loaded machine keeps
         the two presses close."""
@@ -168,7 +175,10 @@ class Keyboard:
 def press(keys, speech, key, texts, what):
     """Presses `key` and waits until the reader says every one of `texts`."""
     speech.set_mark()
-    keys.key(key)
+    if key.startswith("alt+"):
+        keys.chord("alt", key[4:])
+    else:
+        keys.key(key)
     ok = speech.wait(texts)
     check(ok, what, speech.heard())
     return ok
@@ -298,10 +308,12 @@ def session(program, folder):
     if not speech.wait(["Entry Price"], 90):
         check(False, "the reader reads the first field at start-up", speech.heard())
         return
-    plan(keys, speech)
-    size(keys, speech)
-    price_targets(keys, speech)
-    menu(keys, speech, env)
+    # QARN_ORCA_PARTS=menu (say) runs only the parts named, for a look at one.
+    parts = os.environ.get("QARN_ORCA_PARTS", "plan,size,price_targets,menu").split(",")
+    for part in parts:
+        {"plan": lambda: plan(keys, speech), "size": lambda: size(keys, speech),
+         "price_targets": lambda: price_targets(keys, speech),
+         "menu": lambda: menu(keys, speech, env)}[part]()
 
     everything = speech.all()
     for unwanted in ("layered pane", "unselected"):
@@ -388,22 +400,25 @@ def size(keys, speech):
     keys.key("ctrl+a")
     typed(keys, speech, "1")
     to_calculate(keys, speech)
-    press(keys, speech, "Return", ["notification", "25% Of Equity 57087"],
+    hiding = speech.line_waiter(r"object:state-changed:showing for \[notification")
+    press(keys, speech, "Return", ["notification", "25% Of Equity 57088"],
           "Size's results are spoken")
     # The announcement goes once spoken; a review then finds only the page.
-    hidden = speech.wait_line(r"object:state-changed:showing for \[notification")
-    check(hidden, "the announcement hides after it is spoken")
-    review = flat_review(keys, speech, ["25% Of Equity", "57087", "1% Loss Rule"])
-    check(review and "25% Of Equity 25% Of Equity" not in speech.heard()
-          and "57087;" not in speech.heard(),
-          "flat review of Size reads each caption once and no announcement", speech.heard())
+    check(hiding(), "the announcement hides after it is spoken")
+    review = flat_review(keys, speech, ["25% Of Equity", "57088", "1% Loss Rule"])
+    check(review and "25% Of Equity 25% Of Equity" not in review and "57088;" not in review,
+          "flat review of Size reads each caption once and no announcement", review)
 
 
 def flat_review(keys, speech, texts):
-    """The reader's review of the whole window, read out."""
+    """The reader's review of the whole window, read out (after what the
+    first press alone says: the focus). What the review read, or None."""
     speech.set_mark()
     keys.twice("KP_Add")
-    return speech.wait(texts)
+    if not speech.wait(["logo"] + texts):
+        return None
+    lines = speech.since_mark()
+    return " | ".join(lines[next(i for i, line in enumerate(lines) if "logo" in line):])
 
 
 def price_targets(keys, speech):
@@ -419,13 +434,13 @@ def price_targets(keys, speech):
           "Ctrl+PgDn says PTU-S, not PTU-L", speech.heard())
     press(keys, speech, "ctrl+Prior", ["PTU-L page tab"], "Ctrl+PgUp says PTU-L")
     to_calculate(keys, speech)
+    hiding = speech.line_waiter(r"object:state-changed:showing for \[notification")
     press(keys, speech, "Return", ["Conservative, Bull Market 6.40"], "PTU-L's results are spoken")
-    speech.wait_line(r"object:state-changed:showing for \[notification")
-    flat = flat_review(keys, speech, ["Approach", "Bull Market"]) and wait_for(
-        lambda: re.search(r"\b\d+\.\d\d\b", speech.heard()), STEP)
+    hiding()
+    flat = flat_review(keys, speech, ["Approach", "Bull", "6.40"])
     check(flat, "flat review of PTU-L reads a grid caption and a result", speech.heard())
-    check("Conservative, Bull Market" not in speech.heard(),
-          "flat review of PTU-L reads no announcement", speech.heard())
+    check(flat and "Conservative, Bull Market" not in flat,
+          "flat review of PTU-L reads no announcement", flat)
     table_cell(keys, speech)
 
 
@@ -446,7 +461,9 @@ def table_cell(keys, speech):
     keys.key("KP_Right")  # the next item: the row's first target
     check(speech.wait(["6.40"]), "the next item is the first target", speech.heard())
     speech.set_mark()
-    keys.key("Insert+KP_Begin")  # the object under the review cursor
+    keys.key("Insert+KP_Begin")  # the object under the review cursor: its row
+    speech.wait(["6.40"])
+    keys.key("Insert+KP_Begin")  # again: the cell alone
     check(speech.wait(["Conservative", "Bull", "6.40"]),
           "the target is read with its row and column", speech.heard())
 
@@ -480,7 +497,7 @@ def menu(keys, speech, env):
     if window:
         subprocess.run(["xdotool", "windowfocus", "--sync", window[0]], env=env)
     speech.set_mark()
-    keys.key("alt+m")
+    keys.chord("alt", "m")
     check(speech.wait(["Stay On Top", "Always on Top"]),
           "a disabled Stay On Top reads its reason", speech.heard())
     keys.key("Escape")

@@ -333,6 +333,10 @@ void TestAccessibleNames::checkItemsReadCheckable()
         QAccessible::queryAccessibleInterface(menu)->child(int(menu->actions().indexOf(action)));
     QVERIFY(face);
     QCOMPARE(face->object(), action);
+    // Found where it is: a reader takes an item its menu cannot place for gone.
+    QCOMPARE(face->parent()->indexOfChild(face), int(menu->actions().indexOf(action)));
+    QCOMPARE(face->parent()->parent()->role(), QAccessible::MenuItem);
+    QCOMPARE(face->parent()->parent()->parent()->role(), QAccessible::MenuBar);
     // A check box, the role a reader says "not checked" for.
     QCOMPARE(face->role(), QAccessible::CheckBox);
     QCOMPARE(face->text(QAccessible::Name), QString(action->text()).remove(u'&'));

@@ -9,7 +9,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
+
+#include <algorithm>
 
 namespace qarn
 {
@@ -231,6 +234,59 @@ private:
     QPointer<QAction> m_item;
 };
 
+// A menu of check items only (Mode): its items are ours, and Qt's menu
+// finds only items that read as menu items among its children, so a reader
+// took ours for stale ones. Its place in the tree is Qt's: under its item
+// on the menu bar.
+class AccessibleCheckMenu final : public QAccessibleWidget
+{
+public:
+    explicit AccessibleCheckMenu(QMenu* menu) : QAccessibleWidget(menu, QAccessible::PopupMenu) {}
+
+    int childCount() const override { return int(menu()->actions().size()); }
+    QAccessibleInterface* child(int index) const override
+    {
+        const QList<QAction*> items = menu()->actions();
+        if (index < 0 || index >= items.size())
+            return nullptr;
+        return QAccessible::queryAccessibleInterface(items[index]);
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        return child ? int(menu()->actions().indexOf(qobject_cast<QAction*>(child->object()))) : -1;
+    }
+    QAccessibleInterface* focusChild() const override
+    {
+        return menu()->activeAction()
+                   ? QAccessible::queryAccessibleInterface(menu()->activeAction())
+                   : nullptr;
+    }
+    QAccessibleInterface* parent() const override
+    {
+        for (QObject* holder : menu()->menuAction()->associatedObjects())
+            if (auto* bar = qobject_cast<QMenuBar*>(holder))
+                if (QAccessibleInterface* barFace = QAccessible::queryAccessibleInterface(bar))
+                    return barFace->child(int(bar->actions().indexOf(menu()->menuAction())));
+        return QAccessibleWidget::parent();
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return QString(menu()->title()).remove(u'&');
+        return QAccessibleWidget::text(t);
+    }
+
+private:
+    QMenu* menu() const { return static_cast<QMenu*>(widget()); }
+};
+
+bool holdsOnlyCheckItems(const QMenu* menu)
+{
+    const QList<QAction*> items = menu->actions();
+    return !items.isEmpty() &&
+           std::ranges::all_of(items, [](const QAction* item) { return item->isCheckable(); });
+}
+
 QAccessibleInterface* checkItemFor(QObject* object)
 {
     auto* item = qobject_cast<QAction*>(object);
@@ -255,6 +311,8 @@ QAccessibleInterface* interfaceFor(const QString& className, QObject* object)
         return new QAccessibleWidget(widget, QAccessible::Role(role.toInt()));
     if (className == QLatin1String("QLineEdit"))
         return new AccessibleLineEdit(static_cast<QLineEdit*>(widget));
+    if (auto* menu = qobject_cast<QMenu*>(widget); menu && holdsOnlyCheckItems(menu))
+        return new AccessibleCheckMenu(menu);
     if (className == QLatin1String("QLabel"))
         return new AccessibleLabel(static_cast<QLabel*>(widget));
     return nullptr;
