@@ -8,7 +8,7 @@
 #include "tests/support/recordingreporter.h"
 #include "tests/support/windowfixture.h"
 #include "ui/a11y/announcement.h"
-#include "ui/a11y/selectionevents.h"
+#include "ui/a11y/readerevents.h"
 #include "ui/about.h"
 #include "ui/clickablelabel.h"
 #include "ui/links.h"
@@ -42,6 +42,7 @@ private slots:
     void announcementIsShownEachTime();
     void selectionIsToldOnlyOfTheToldFocus_data();
     void selectionIsToldOnlyOfTheToldFocus();
+    void pageTurnTellsOnlyNews();
     void gridIsATableWithHeadings_data();
     void gridIsATableWithHeadings();
     void treeReachesEachControlOnce();
@@ -502,13 +503,36 @@ void TestAccessibleNames::selectionIsToldOnlyOfTheToldFocus()
     QTRY_VERIFY(field->hasFocus() == focused);
     const QObject* toldFocus = told ? field : other;
     QAccessibleTextSelectionEvent selection(field, 0, 1);
-    QCOMPARE(qarn::SelectionEvents::passes(selection, toldFocus), passes);
+    QCOMPARE(qarn::ReaderEvents::passes(selection, toldFocus), passes);
     // Other events, and selections of other things, always pass.
     QAccessibleEvent focus(field, QAccessible::Focus);
-    QVERIFY(qarn::SelectionEvents::passes(focus, toldFocus));
+    QVERIFY(qarn::ReaderEvents::passes(focus, toldFocus));
     QAccessibleTextSelectionEvent labelSelection(m_fixture->find<QLabel>(QStringLiteral("P1")), 0,
                                                  1);
-    QVERIFY(qarn::SelectionEvents::passes(labelSelection, toldFocus));
+    QVERIFY(qarn::ReaderEvents::passes(labelSelection, toldFocus));
+}
+
+// A page turned away from is told hidden itself, not control by control;
+// of a page turned to, its labels (showing whenever not hidden themselves)
+// are not told; an announcement always is.
+void TestAccessibleNames::pageTurnTellsOnlyNews()
+{
+    QTabWidget* pages = m_fixture->pages();
+    pages->setCurrentIndex(1);
+    QWidget* away = pages->widget(0);
+    const auto passes = [](QObject* object, QAccessible::Event type) {
+        QAccessibleEvent event(object, type);
+        return qarn::ReaderEvents::passes(event, nullptr);
+    };
+    QVERIFY(passes(away, QAccessible::ObjectHide));
+    QVERIFY(!passes(m_fixture->find<QLineEdit>(QStringLiteral("PlanA")), QAccessible::ObjectHide));
+    QVERIFY(!passes(m_fixture->find<QLabel>(QStringLiteral("P1")), QAccessible::ObjectHide));
+    QVERIFY(passes(m_fixture->find<QLineEdit>(QStringLiteral("SizeA")), QAccessible::ObjectShow));
+    QVERIFY(!passes(m_fixture->find<QLabel>(QStringLiteral("S1")), QAccessible::ObjectShow));
+
+    QWidget parent;
+    qarn::Announcement announcement(&parent);
+    QVERIFY(passes(parent.findChild<QLabel*>(), QAccessible::ObjectShow));
 }
 
 void TestAccessibleNames::gridIsATableWithHeadings_data()

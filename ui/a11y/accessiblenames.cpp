@@ -71,18 +71,6 @@ void nameResults(const PageCaptions& page, std::optional<qsizetype> failedAfter)
     }
 }
 
-void tellShowing(const QWidget* page)
-{
-    if (!QAccessible::isActive())
-        return;
-    for (QWidget* control : page->findChildren<QWidget*>()) {
-        if (qobject_cast<QLabel*>(control))
-            continue;
-        QAccessibleEvent event(control, QAccessible::ObjectShow);
-        QAccessible::updateAccessibility(&event);
-    }
-}
-
 QString spokenResult(const QString& caption, const QString& value)
 {
     return value.isEmpty() ? caption : caption + u' ' + value;

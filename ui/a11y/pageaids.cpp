@@ -54,7 +54,6 @@ PageAids::PageAids(QMainWindow& window, QTabWidget& pages, const QString& decima
     connect(next, &QShortcut::activated, this, [this] { turnPage(1); });
     connect(previous, &QShortcut::activated, this, [this] { turnPage(-1); });
     connect(&pages, &QTabWidget::currentChanged, this, &PageAids::pageTurned);
-    m_current = pages.currentWidget();
 }
 
 PageAids::~PageAids() = default;
@@ -78,11 +77,6 @@ void PageAids::windowShown()
 
 void PageAids::pageTurned()
 {
-    // The page turned away from says it is hidden itself, which hides all
-    // it holds from a reader's review.
-    m_current = m_tabs.currentWidget();
-    if (m_current)
-        tellShowing(m_current);
     keepFocusOnPage();
 }
 
