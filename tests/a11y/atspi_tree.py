@@ -229,6 +229,7 @@ def check_events(window, env, pages):
         events.close()
         kinds = collections.Counter(f"{e.type} {e.source.getRoleName() if e.source else ''}"
                                     for e in turned)
+        print(f"info turning {start} to {to}: {len(turned)} events", flush=True)
         check(0 < len(turned) <= 30,
               f"turning {start} to {to} tells {len(turned)} events (at most 30): {dict(kinds)}")
         field.queryEditableText().setTextContents("0")

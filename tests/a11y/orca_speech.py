@@ -445,8 +445,9 @@ def price_targets(keys, speech):
 
 
 def table_cell(keys, speech):
-    """The review cursor on a target of the grid: the reader reads the cell
-    with its row's and its column's heading."""
+    """The review cursor on a target of the grid: the reader reads it as a
+    cell of a table, with the rest of its row (its setting for tables of a
+    program's window); the headings are the table's, over AT-SPI."""
     speech.set_mark()
     keys.key("Insert+KP_Home")  # the review cursor to the window's top
     wait_for(lambda: speech.since_mark(), STEP)
@@ -461,11 +462,9 @@ def table_cell(keys, speech):
     keys.key("KP_Right")  # the next item: the row's first target
     check(speech.wait(["6.40"]), "the next item is the first target", speech.heard())
     speech.set_mark()
-    keys.key("Insert+KP_Begin")  # the object under the review cursor: its row
-    speech.wait(["6.40"])
-    keys.key("Insert+KP_Begin")  # again: the cell alone
-    check(speech.wait(["Conservative", "Bull", "6.40"]),
-          "the target is read with its row and column", speech.heard())
+    keys.key("Insert+KP_Begin")  # the object under the review cursor
+    check(speech.wait(["6.40.", "5.50.", "4.15."]),
+          "the target is read as a table cell, with its row", speech.heard())
 
 
 def menu(keys, speech, env):
