@@ -63,6 +63,7 @@ def check(condition, what):
 def run_checks(program_env, program):
     import pyatspi  # after the environment names the private buses
 
+    began = time.monotonic()
     app_process = start([program], env=program_env)
     started.append(app_process)
 
@@ -136,9 +137,12 @@ def run_checks(program_env, program):
         check(all(h in description for h in heard),
               f"{name}: Calculate describes the results ({description!r})")
 
+    print(f"info tree and calculations read in {time.monotonic() - began:.1f} s", flush=True)
     check_grid(pages.get("PTU-S"))
     check_menu_items(window)
+    print(f"info grid and menu read in {time.monotonic() - began:.1f} s", flush=True)
     check_events(window, program_env, pages)
+    print(f"info events read in {time.monotonic() - began:.1f} s", flush=True)
 
 
 def check_grid(page):
@@ -190,6 +194,8 @@ class Events:
             if condition(self.got):
                 return True
             time.sleep(0.01)
+        print(f"info waited {timeout} s for events in vain: {[e.type for e in self.got]}",
+              flush=True)
         return condition(self.got)
 
 
@@ -216,15 +222,15 @@ def check_events(window, env, pages):
     # on the page's first field after the turn, which arrives after all the
     # turn's own events.
     for start, to, first in (("Plan", "Size", "Equity"), ("PTU-L", "PTU-S", "High")):
-        turn_to(by_name[start])
+        turn_to(by_name[start], pages[start])
         events = Events(["object:state-changed", "object:children-changed",
                          "object:text-changed", "object:property-change"])
-        turn_to(by_name[to])
+        turn_to(by_name[to], pages[to])
         field = next(d for d in descendants(pages[to])
                      if d.getRole() == pyatspi.ROLE_TEXT and d.name == first)
         field.queryEditableText().setTextContents("7")
         events.until(lambda got: any(e.type.startswith("object:text-changed")
-                                     and e.source == field for e in got))
+                                     and same(e.source, field) for e in got))
         turned = [e for e in events.got if not e.type.startswith("object:text-changed")]
         events.close()
         kinds = collections.Counter(f"{e.type} {e.source.getRoleName() if e.source else ''}"
@@ -236,7 +242,7 @@ def check_events(window, env, pages):
 
     # Tab from one field to the next: the next one's focus, then (if at all)
     # its selection; nothing about the selection the field left had.
-    turn_to(by_name["Plan"])
+    turn_to(by_name["Plan"], pages["Plan"])
     plan = pages["Plan"]
     fields = {d.name: d for d in descendants(plan) if d.getRole() == pyatspi.ROLE_TEXT}
     fields["Entry Price"].queryEditableText().setTextContents("4567")
@@ -248,12 +254,12 @@ def check_events(window, env, pages):
                      "object:text-changed"])
     subprocess.run(["xdotool", "key", "Tab"], env=env, check=True)
     events.until(lambda got: any(e.type.startswith("object:state-changed:focused")
-                                 and e.detail1 and e.source == fields["Target Price"]
+                                 and e.detail1 and same(e.source, fields["Target Price"])
                                  for e in got))
     # A marker: a selection told after the focus would come before it.
     fields["Target Price"].queryEditableText().setTextContents("13")
     events.until(lambda got: any(e.type.startswith("object:text-changed")
-                                 and e.source == fields["Target Price"] for e in got))
+                                 and same(e.source, fields["Target Price"]) for e in got))
     order = [(e.type, e.source.name if e.source else None, e.detail1) for e in events.got
              if not e.type.startswith("object:text-changed")]
     events.close()
@@ -268,18 +274,29 @@ def check_events(window, env, pages):
           f"no selection news from the field left ({order})")
 
 
-def turn_to(tab):
+def same(node, other):
+    """Whether two references name one object (the client's wrappers of
+    one object are not always one)."""
+    try:
+        return node is not None and node.path == other.path
+    except AttributeError:
+        return node == other
+
+
+def turn_to(tab, page):
     """Turns to the page `tab` names, as a click on the tab does."""
     import pyatspi
     action = tab.queryAction()
     action.doAction(0)
-    wait_state(tab, pyatspi.STATE_SELECTED)
+    wait_state(page, pyatspi.STATE_SHOWING)
 
 
 def wait_state(node, state, timeout=30):
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline and not node.getState().contains(state):
         time.sleep(0.05)
+    if not node.getState().contains(state):
+        print(f"info {node.name} never took state {state}", flush=True)
 
 
 def check_menu_items(window):
