@@ -10,6 +10,7 @@ Everything started here is stopped here, by process id.
 
     atspi_tree.py PATH-TO-qarncalc
 """
+import collections
 import os
 import sys
 import tempfile
@@ -62,6 +63,7 @@ def check(condition, what):
 def run_checks(program_env, program):
     import pyatspi  # after the environment names the private buses
 
+    began = time.monotonic()
     app_process = start([program], env=program_env)
     started.append(app_process)
 
@@ -124,7 +126,8 @@ def run_checks(program_env, program):
         deadline = time.monotonic() + 10
         names = []
         while time.monotonic() < deadline:
-            names = [d.name for d in descendants(page) if d.getRole() == pyatspi.ROLE_LABEL]
+            names = [d.name for d in descendants(page)
+                     if d.getRole() in (pyatspi.ROLE_LABEL, pyatspi.ROLE_TABLE_CELL)]
             if all(h in names for h in heard):
                 break
             time.sleep(0.2)
@@ -134,7 +137,166 @@ def run_checks(program_env, program):
         check(all(h in description for h in heard),
               f"{name}: Calculate describes the results ({description!r})")
 
+    print(f"info tree and calculations read in {time.monotonic() - began:.1f} s", flush=True)
+    check_grid(pages.get("PTU-S"))
     check_menu_items(window)
+    print(f"info grid and menu read in {time.monotonic() - began:.1f} s", flush=True)
+    check_events(window, program_env, pages)
+    print(f"info events read in {time.monotonic() - began:.1f} s", flush=True)
+
+
+def check_grid(page):
+    """A price-target grid is a table whose cells have their headers."""
+    import pyatspi
+    if page is None:
+        return
+    tables = [d for d in descendants(page) if d.getRole() == pyatspi.ROLE_TABLE]
+    check(len(tables) == 1, f"PTU-S has one table ({len(tables)})")
+    if not tables:
+        return
+    table = tables[0].queryTable()
+    check((table.nRows, table.nColumns) == (3, 3), f"3 x 3 ({table.nRows} x {table.nColumns})")
+    rows = [table.getRowHeader(r).name if table.getRowHeader(r) else None for r in range(3)]
+    columns = [table.getColumnHeader(c).name if table.getColumnHeader(c) else None
+               for c in range(3)]
+    check(rows == ["Conservative", "Neutral", "Aggressive"], f"row headers {rows}")
+    check(columns == ["Bull Market", "Sideways Market", "Bear Market"],
+          f"column headers {columns}")
+    cell = table.getAccessibleAt(0, 0)
+    text = cell.queryText().getText(0, -1) if cell else None
+    check(cell is not None and cell.getRole() == pyatspi.ROLE_TABLE_CELL and text == "6.85",
+          f"cell 0, 0 reads its target ({text!r})")
+
+
+class Events:
+    """The program's AT-SPI events as a client receives them, in order."""
+
+    def __init__(self, kinds):
+        import pyatspi
+        self.got = []
+        self.kinds = kinds
+        for kind in kinds:
+            pyatspi.Registry.registerEventListener(self.got.append, kind)
+
+    def close(self):
+        import pyatspi
+        for kind in self.kinds:
+            pyatspi.Registry.deregisterEventListener(self.got.append, kind)
+
+    def until(self, condition, timeout=30):
+        """Takes events in until `condition` holds for those taken."""
+        from gi.repository import GLib
+        context = GLib.MainContext.default()
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            while context.iteration(False):
+                pass
+            if condition(self.got):
+                return True
+            time.sleep(0.01)
+        print(f"info waited {timeout} s for events in vain: {[e.type for e in self.got]}",
+              flush=True)
+        return condition(self.got)
+
+
+def check_events(window, env, pages):
+    """What the program tells a reader: a page turn in a few events, a
+    field's focus before its selection, and no selection news from a field
+    left."""
+    import pyatspi
+    import subprocess
+
+    # The tab bar, near the top: looked for level by level.
+    level, tab_list = [window], None
+    while level and tab_list is None:
+        tab_list = next((n for n in level if n.getRole() == pyatspi.ROLE_PAGE_TAB_LIST), None)
+        level = [n.getChildAtIndex(i) for n in level for i in range(n.childCount)]
+    tabs = [tab_list.getChildAtIndex(i) for i in range(tab_list.childCount)] if tab_list else []
+    tabs = [t for t in tabs if t.getRole() == pyatspi.ROLE_PAGE_TAB]
+    by_name = {t.name: t for t in tabs}
+    check(sorted(by_name) == sorted(PAGES), f"the tab bar's tabs ({sorted(by_name)})")
+    if sorted(by_name) != sorted(PAGES):
+        return
+
+    # Each page turn, to a page and back, counted up to a marker: a text set
+    # on the page's first field after the turn, which arrives after all the
+    # turn's own events.
+    for start, to, first in (("Plan", "Size", "Equity"), ("PTU-L", "PTU-S", "High")):
+        turn_to(by_name[start], pages[start])
+        events = Events(["object:state-changed", "object:children-changed",
+                         "object:text-changed", "object:property-change"])
+        turn_to(by_name[to], pages[to])
+        field = next(d for d in descendants(pages[to])
+                     if d.getRole() == pyatspi.ROLE_TEXT and d.name == first)
+        field.queryEditableText().setTextContents("7")
+        events.until(lambda got: any(e.type.startswith("object:text-changed")
+                                     and same(e.source, field) for e in got))
+        turned = [e for e in events.got if not e.type.startswith("object:text-changed")]
+        events.close()
+        kinds = collections.Counter(f"{e.type} {e.source.getRoleName() if e.source else ''}"
+                                    for e in turned)
+        print(f"info turning {start} to {to}: {len(turned)} events", flush=True)
+        check(0 < len(turned) <= 30,
+              f"turning {start} to {to} tells {len(turned)} events (at most 30): {dict(kinds)}")
+        field.queryEditableText().setTextContents("0")
+
+    # Tab from one field to the next: the next one's focus, then (if at all)
+    # its selection; nothing about the selection the field left had.
+    turn_to(by_name["Plan"], pages["Plan"])
+    plan = pages["Plan"]
+    fields = {d.name: d for d in descendants(plan) if d.getRole() == pyatspi.ROLE_TEXT}
+    fields["Entry Price"].queryEditableText().setTextContents("4567")
+    fields["Target Price"].queryEditableText().setTextContents("12")
+    fields["Entry Price"].queryComponent().grabFocus()
+    wait_state(fields["Entry Price"], pyatspi.STATE_FOCUSED)
+    subprocess.run(["xdotool", "key", "ctrl+a"], env=env, check=True)
+    events = Events(["object:state-changed:focused", "object:text-selection-changed",
+                     "object:text-changed"])
+    subprocess.run(["xdotool", "key", "Tab"], env=env, check=True)
+    events.until(lambda got: any(e.type.startswith("object:state-changed:focused")
+                                 and e.detail1 and same(e.source, fields["Target Price"])
+                                 for e in got))
+    # A marker: a selection told after the focus would come before it.
+    fields["Target Price"].queryEditableText().setTextContents("13")
+    events.until(lambda got: any(e.type.startswith("object:text-changed")
+                                 and same(e.source, fields["Target Price"]) for e in got))
+    order = [(e.type, e.source.name if e.source else None, e.detail1) for e in events.got
+             if not e.type.startswith("object:text-changed")]
+    events.close()
+    focus_at = next((i for i, (kind, name, detail) in enumerate(order)
+                     if kind.startswith("object:state-changed:focused") and detail
+                     and name == "Target Price"), None)
+    selections = [i for i, (kind, name, _) in enumerate(order)
+                  if kind.startswith("object:text-selection-changed")]
+    check(focus_at is not None and all(i > focus_at for i in selections),
+          f"focus before selection on Tab ({order})")
+    check(not any(order[i][1] == "Entry Price" for i in selections),
+          f"no selection news from the field left ({order})")
+
+
+def same(node, other):
+    """Whether two references name one object (the client's wrappers of
+    one object are not always one)."""
+    try:
+        return node is not None and node.path == other.path
+    except AttributeError:
+        return node == other
+
+
+def turn_to(tab, page):
+    """Turns to the page `tab` names, as a click on the tab does."""
+    import pyatspi
+    action = tab.queryAction()
+    action.doAction(0)
+    wait_state(page, pyatspi.STATE_SHOWING)
+
+
+def wait_state(node, state, timeout=30):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline and not node.getState().contains(state):
+        time.sleep(0.05)
+    if not node.getState().contains(state):
+        print(f"info {node.name} never took state {state}", flush=True)
 
 
 def check_menu_items(window):
@@ -146,7 +308,8 @@ def check_menu_items(window):
 
     items = {}
     for node in descendants(window):
-        if node.getRole() == pyatspi.ROLE_MENU_ITEM and node.name in CHECK_ITEMS:
+        # Check boxes: a reader says "not checked" for those.
+        if node.getRole() == pyatspi.ROLE_CHECK_BOX and node.name in CHECK_ITEMS:
             items[node.name] = node
     check(sorted(items) == sorted(CHECK_ITEMS), f"Mode's items are found ({sorted(items)})")
     for name, item in items.items():

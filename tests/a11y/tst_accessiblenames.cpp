@@ -3,9 +3,12 @@
 #include <QLabel>
 #include <QMenu>
 #include <QTest>
+#include <QTimer>
 
 #include "tests/support/recordingreporter.h"
 #include "tests/support/windowfixture.h"
+#include "ui/a11y/announcement.h"
+#include "ui/a11y/readerevents.h"
 #include "ui/about.h"
 #include "ui/clickablelabel.h"
 #include "ui/links.h"
@@ -32,6 +35,17 @@ private slots:
     void aboutLinksOpenFromTheKeyboard();
     void checkItemsReadCheckable_data();
     void checkItemsReadCheckable();
+    void keyboardLandsOnDisabledItems();
+    void textIsOneRunToItsEnd_data();
+    void textIsOneRunToItsEnd();
+    void resultTextIsWhatItShows();
+    void announcementIsShownEachTime();
+    void selectionIsToldOnlyOfTheToldFocus_data();
+    void selectionIsToldOnlyOfTheToldFocus();
+    void pageTurnTellsOnlyNews();
+    void gridIsATableWithHeadings_data();
+    void gridIsATableWithHeadings();
+    void treeReachesEachControlOnce();
 
 private:
     std::unique_ptr<WindowFixture> m_fixture;
@@ -320,7 +334,12 @@ void TestAccessibleNames::checkItemsReadCheckable()
         QAccessible::queryAccessibleInterface(menu)->child(int(menu->actions().indexOf(action)));
     QVERIFY(face);
     QCOMPARE(face->object(), action);
-    QCOMPARE(face->role(), QAccessible::MenuItem);
+    // Found where it is: a reader takes an item its menu cannot place for gone.
+    QCOMPARE(face->parent()->indexOfChild(face), int(menu->actions().indexOf(action)));
+    QCOMPARE(face->parent()->parent()->role(), QAccessible::MenuItem);
+    QCOMPARE(face->parent()->parent()->parent()->role(), QAccessible::MenuBar);
+    // A check box, the role a reader says "not checked" for.
+    QCOMPARE(face->role(), QAccessible::CheckBox);
     QCOMPARE(face->text(QAccessible::Name), QString(action->text()).remove(u'&'));
     QCOMPARE(face->text(QAccessible::Description), enabled ? QString() : why);
     QCOMPARE(face->state().disabled, !enabled);
@@ -329,6 +348,275 @@ void TestAccessibleNames::checkItemsReadCheckable()
         QVERIFY(face->state().checkable);
         QCOMPARE(bool(face->state().checked), checked);
     }
+
+    // Only an enabled item can be pressed, and pressing it toggles it.
+    QAccessibleActionInterface* actions = face->actionInterface();
+    QVERIFY(actions);
+    QCOMPARE(actions->actionNames(),
+             enabled ? QStringList{QAccessibleActionInterface::pressAction()} : QStringList{});
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(action->isChecked(), enabled);
+    action->setChecked(false);
+}
+
+// With the keyboard on a menu, the arrows land on a disabled item too (so a
+// reader reads its reason); it looks as it did, and Enter leaves it alone.
+void TestAccessibleNames::keyboardLandsOnDisabledItems()
+{
+    auto* stay = m_fixture->find<QAction>(QStringLiteral("StayOnTop1"));
+    auto* remember = m_fixture->find<QAction>(QStringLiteral("RememberEntries1"));
+    auto* menu = m_fixture->find<QMenu>(QStringLiteral("Mode1"));
+    stay->setEnabled(false);
+    bool triggered = false;
+    connect(stay, &QAction::triggered, this, [&triggered] { triggered = true; });
+
+    menu->popup(m_fixture->window.mapToGlobal(QPoint(0, 0)));
+    QVERIFY(QTest::qWaitForWindowExposed(menu));
+    const QImage untouched = menu->grab().toImage();
+    QTest::keyClick(menu, Qt::Key_Down);
+    QCOMPARE(menu->activeAction(), stay);
+    QCOMPARE(menu->grab().toImage(), untouched);
+    QTest::keyClick(menu, Qt::Key_Return);
+    QVERIFY(!triggered);
+    QVERIFY(!stay->isChecked());
+    QCOMPARE(menu->activeAction(), stay);
+    QTest::keyClick(menu, Qt::Key_Down);
+    QCOMPARE(menu->activeAction(), remember);
+    QTest::keyClick(menu, Qt::Key_Up);
+    QCOMPARE(menu->activeAction(), stay);
+    menu->close();
+}
+
+void TestAccessibleNames::textIsOneRunToItsEnd_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("edit box") << "PlanA"
+                              << "4567";
+    QTest::newRow("result") << "P1"
+                            << "2.00";
+    QTest::newRow("caption") << "Label5"
+                             << "";
+}
+
+// A reader asks for the attribute run at every offset, the caret after the
+// last character included; each answer covers the whole text, so no
+// character is dropped.
+void TestAccessibleNames::textIsOneRunToItsEnd()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, text);
+
+    m_fixture->calculate(0, {{"PlanA", "10"}, {"PlanB", "12"}, {"PlanC", "9"}, {"PlanD", "100"}},
+                         "Button1");
+    auto* widget = m_fixture->find<QWidget>(control);
+    if (auto* edit = qobject_cast<QLineEdit*>(widget))
+        edit->setText(text);
+    QAccessibleTextInterface* face = QAccessible::queryAccessibleInterface(widget)->textInterface();
+    QVERIFY(face);
+    const QString whole = face->text(0, face->characterCount());
+    if (!text.isEmpty())
+        QCOMPARE(whole, text);
+    QVERIFY(!whole.isEmpty());
+    const int count = face->characterCount();
+    for (int offset = 0; offset <= count; ++offset) {
+        int start = -1;
+        int end = -1;
+        face->attributes(offset, &start, &end);
+        QCOMPARE(std::pair(start, end), std::pair(0, count));
+    }
+    int start = -1;
+    int end = -1;
+    face->attributes(count + 1, &start, &end);
+    QCOMPARE(std::pair(start, end), std::pair(0, 0));
+}
+
+// A result's text is what it shows: its caption is beside it and in its
+// name, so a review of the page reads it once.
+void TestAccessibleNames::resultTextIsWhatItShows()
+{
+    m_fixture->calculate(0, {{"PlanA", "10"}, {"PlanB", "12"}, {"PlanC", "9"}, {"PlanD", "100"}},
+                         "Button1");
+    QAccessibleInterface* face =
+        QAccessible::queryAccessibleInterface(m_fixture->find<QLabel>(QStringLiteral("P2")));
+    QCOMPARE(face->text(QAccessible::Name), QStringLiteral("Potential Profit 200.00"));
+    QAccessibleTextInterface* text = face->textInterface();
+    QVERIFY(text);
+    QCOMPARE(text->text(0, text->characterCount()), QStringLiteral("200.00"));
+    const QRect label(m_fixture->find<QLabel>(QStringLiteral("P2"))->mapToGlobal(QPoint(0, 0)),
+                      m_fixture->find<QLabel>(QStringLiteral("P2"))->size());
+    for (int offset = 0; offset < text->characterCount(); ++offset)
+        QVERIFY(label.contains(text->characterRect(offset)));
+}
+
+// Said twice in a row, an announcement shows twice: a reader speaks a
+// notification as it becomes showing. It hides again by itself.
+void TestAccessibleNames::announcementIsShownEachTime()
+{
+    QWidget parent;
+    qarn::Announcement announcement(&parent);
+    parent.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&parent));
+    auto* label = parent.findChild<QLabel*>();
+    QVERIFY(label);
+    QCOMPARE(QAccessible::queryAccessibleInterface(label)->role(), QAccessible::Notification);
+
+    struct ShowCounter : QObject {
+        int shows = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            shows += event->type() == QEvent::Show;
+            return false;
+        }
+    } counter;
+    label->installEventFilter(&counter);
+    announcement.say(QStringLiteral("Results copied"));
+    announcement.say(QStringLiteral("Results copied"));
+    QCOMPARE(counter.shows, 2);
+    QCOMPARE(announcement.lastSaid(), QStringLiteral("Results copied"));
+    QTRY_VERIFY_WITH_TIMEOUT(label->isHidden(), 4 * qarn::Announcement::shownMs);
+    QCOMPARE(announcement.lastSaid(), QString());
+}
+
+void TestAccessibleNames::selectionIsToldOnlyOfTheToldFocus_data()
+{
+    QTest::addColumn<bool>("focused");
+    QTest::addColumn<bool>("told");
+    QTest::addColumn<bool>("passes");
+
+    QTest::newRow("the field read as the focus") << true << true << true;
+    QTest::newRow("the field entered, its focus not yet told") << true << false << false;
+    QTest::newRow("the field left") << false << true << false;
+    QTest::newRow("another field") << false << false << false;
+}
+
+void TestAccessibleNames::selectionIsToldOnlyOfTheToldFocus()
+{
+    QFETCH(bool, focused);
+    QFETCH(bool, told);
+    QFETCH(bool, passes);
+
+    auto* field = m_fixture->find<QLineEdit>(QStringLiteral("PlanB"));
+    auto* other = m_fixture->find<QLineEdit>(QStringLiteral("PlanA"));
+    (focused ? field : other)->setFocus();
+    QTRY_VERIFY(field->hasFocus() == focused);
+    const QObject* toldFocus = told ? field : other;
+    QAccessibleTextSelectionEvent selection(field, 0, 1);
+    QCOMPARE(qarn::ReaderEvents::passes(selection, toldFocus), passes);
+    // Other events, and selections of other things, always pass.
+    QAccessibleEvent focus(field, QAccessible::Focus);
+    QVERIFY(qarn::ReaderEvents::passes(focus, toldFocus));
+    QAccessibleTextSelectionEvent labelSelection(m_fixture->find<QLabel>(QStringLiteral("P1")), 0,
+                                                 1);
+    QVERIFY(qarn::ReaderEvents::passes(labelSelection, toldFocus));
+}
+
+// A page turned away from is told hidden itself, not control by control;
+// of a page turned to, its labels (showing whenever not hidden themselves)
+// are not told; an announcement always is.
+void TestAccessibleNames::pageTurnTellsOnlyNews()
+{
+    QTabWidget* pages = m_fixture->pages();
+    pages->setCurrentIndex(1);
+    QWidget* away = pages->widget(0);
+    const auto passes = [](QObject* object, QAccessible::Event type) {
+        QAccessibleEvent event(object, type);
+        return qarn::ReaderEvents::passes(event, nullptr);
+    };
+    QVERIFY(passes(away, QAccessible::ObjectHide));
+    QVERIFY(!passes(m_fixture->find<QLineEdit>(QStringLiteral("PlanA")), QAccessible::ObjectHide));
+    QVERIFY(!passes(m_fixture->find<QLabel>(QStringLiteral("P1")), QAccessible::ObjectHide));
+    QVERIFY(passes(m_fixture->find<QLineEdit>(QStringLiteral("SizeA")), QAccessible::ObjectShow));
+    QVERIFY(!passes(m_fixture->find<QLabel>(QStringLiteral("S1")), QAccessible::ObjectShow));
+
+    QWidget parent;
+    qarn::Announcement announcement(&parent);
+    QVERIFY(passes(parent.findChild<QLabel*>(), QAccessible::ObjectShow));
+}
+
+void TestAccessibleNames::gridIsATableWithHeadings_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("firstCell");
+    QTest::addColumn<QString>("lastCell");
+
+    QTest::newRow("PTU-L") << 2 << QStringList{"PTULongB", "PTULongC"} << "Button3"
+                           << "PTUL1"
+                           << "PTUL9";
+    QTest::newRow("PTD-S") << 5 << QStringList{"PTDShortB", "PTDShortC"} << "Button6"
+                           << "PTDS1"
+                           << "PTDS9";
+}
+
+// A price-target grid reads as a table: each cell with its approach and its
+// market as the row's and the column's headers.
+void TestAccessibleNames::gridIsATableWithHeadings()
+{
+    QFETCH(int, page);
+    QFETCH(QStringList, fields);
+    QFETCH(QString, button);
+    QFETCH(QString, firstCell);
+    QFETCH(QString, lastCell);
+
+    m_fixture->calculate(page, {{fields[0], "10"}, {fields[1], "1"}}, button);
+    auto* first = m_fixture->find<QLabel>(firstCell);
+    QAccessibleInterface* cell = QAccessible::queryAccessibleInterface(first);
+    QCOMPARE(cell->role(), QAccessible::Cell);
+    QAccessibleInterface* table = cell->parent();
+    QVERIFY(table);
+    QCOMPARE(table->role(), QAccessible::Table);
+    QAccessibleTableInterface* grid = table->tableInterface();
+    QVERIFY(grid);
+    QCOMPARE(std::pair(grid->rowCount(), grid->columnCount()), std::pair(3, 3));
+    QCOMPARE(grid->cellAt(0, 0)->object(), first);
+    QCOMPARE(grid->cellAt(2, 2)->object(), m_fixture->find<QLabel>(lastCell));
+    QCOMPARE(table->childCount(), 9);
+
+    const QStringList rows{"Conservative", "Neutral", "Aggressive"};
+    const QStringList columns{"Bull Market", "Sideways Market", "Bear Market"};
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column) {
+            QAccessibleTableCellInterface* at = grid->cellAt(row, column)->tableCellInterface();
+            QVERIFY(at);
+            QCOMPARE(std::pair(at->rowIndex(), at->columnIndex()), std::pair(row, column));
+            QCOMPARE(at->rowHeaderCells().size(), 1);
+            QCOMPARE(at->rowHeaderCells().front()->text(QAccessible::Name), rows[row]);
+            QCOMPARE(at->columnHeaderCells().size(), 1);
+            QCOMPARE(at->columnHeaderCells().front()->text(QAccessible::Name), columns[column]);
+            QCOMPARE(grid->rowDescription(row), rows[row]);
+            QCOMPARE(grid->columnDescription(column), columns[column]);
+        }
+    // The value alone as the cell's text: the headers say what it is.
+    QAccessibleTextInterface* text = cell->textInterface();
+    QCOMPARE(text->text(0, text->characterCount()), first->text().trimmed());
+    QVERIFY(!first->text().trimmed().isEmpty());
+}
+
+// Walked down from each page, every child names the node it was reached
+// from as its parent, and each label is met once: a reader's tree has no
+// control twice and none lost.
+void TestAccessibleNames::treeReachesEachControlOnce()
+{
+    QHash<QObject*, int> met;
+    QList<QAccessibleInterface*> todo;
+    for (int i = 0; i < m_fixture->pages()->count(); ++i)
+        todo << QAccessible::queryAccessibleInterface(m_fixture->pages()->widget(i));
+    while (!todo.isEmpty()) {
+        QAccessibleInterface* node = todo.takeLast();
+        for (int i = 0; i < node->childCount(); ++i) {
+            QAccessibleInterface* child = node->child(i);
+            QVERIFY(child);
+            QCOMPARE(child->parent(), node);
+            QCOMPARE(node->indexOfChild(child), i);
+            ++met[child->object()];
+            todo << child;
+        }
+    }
+    for (QLabel* label : m_fixture->pages()->findChildren<QLabel*>())
+        QVERIFY2(met.value(label) == 1, qPrintable(label->objectName()));
 }
 
 QTEST_MAIN(TestAccessibleNames)

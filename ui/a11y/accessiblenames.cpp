@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "ui/a11y/accessiblegrid.h"
 #include "ui/a11y/accessibleroles.h"
 #include "ui/a11y/pagecaptions.h"
 
@@ -34,6 +35,7 @@ void nameControls(const PageCaptions& page)
     page.page()->setAccessibleName(page.tabName());
     // Read as the page tab it is, not as a layout filler a reader skips.
     setAccessibleRole(page.page(), QAccessible::PageTab);
+    exposeGrid(page);
     const QList<QLabel*> labels = page.page()->findChildren<QLabel*>();
     for (const PageCaptions::Input& input : page.inputs()) {
         input.edit->setAccessibleName(input.caption);
@@ -66,17 +68,6 @@ void nameResults(const PageCaptions& page, std::optional<qsizetype> failedAfter)
         const QString description = all.join(QStringLiteral("; "));
         if (button->accessibleDescription() != description)
             button->setAccessibleDescription(description);
-    }
-}
-
-void tellShowing(const QWidget* page, bool showing)
-{
-    if (!QAccessible::isActive())
-        return;
-    for (QWidget* control : page->findChildren<QWidget*>()) {
-        QAccessibleEvent event(control,
-                               showing ? QAccessible::ObjectShow : QAccessible::ObjectHide);
-        QAccessible::updateAccessibility(&event);
     }
 }
 

@@ -25,12 +25,6 @@ void nameControls(const PageCaptions& page);
 // failed calculation, counts the results it showed before failing.
 void nameResults(const PageCaptions& page, std::optional<qsizetype> failedAfter = {});
 
-// A page turned to or away from: its controls are told showing or hidden
-// one by one, since a reader keeps what it was told of each and Qt tells
-// only of the page itself (a reader's review of the page would find nothing
-// but what it met earlier).
-void tellShowing(const QWidget* page, bool showing);
-
 // The text read for one result: its caption, then its value when it has one.
 [[nodiscard]] QString spokenResult(const QString& caption, const QString& value);
 

@@ -1,12 +1,18 @@
 #include "ui/a11y/accessibleroles.h"
 
+#include "ui/a11y/accessiblegrid.h"
+#include "ui/a11y/accessiblelabel.h"
+
 #include <QAccessibleWidget>
 #include <QAction>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
+
+#include <algorithm>
 
 namespace qarn
 {
@@ -118,11 +124,7 @@ public:
     }
     QString attributes(int offset, int* startOffset, int* endOffset) const override
     {
-        // One run, no attributes, over the whole text.
-        const int count = characterCount();
-        *startOffset = 0;
-        *endOffset = offset < 0 || offset > count ? 0 : count;
-        return {};
+        return oneRun(characterCount(), offset, startOffset, endOffset);
     }
 
     // Editable text
@@ -144,52 +146,11 @@ private:
     QLineEdit* edit() const { return static_cast<QLineEdit*>(widget()); }
 };
 
-// A label, visible unless hidden itself. Qt's calls a label on a page
-// not shown invisible, not only not showing, and tells a reader only when
-// showing changes; a reader that met the label then never finds it again
-// (a review of the page finds no caption and no result).
-class AccessibleLabel final : public QAccessibleWidget
-{
-public:
-    explicit AccessibleLabel(QLabel* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
-
-    // A picture is an image, as with Qt's interface.
-    QAccessible::Role role() const override
-    {
-        return label()->pixmap().isNull() ? QAccessible::StaticText : QAccessible::Graphic;
-    }
-
-    QAccessible::State state() const override
-    {
-        QAccessible::State state = QAccessibleWidget::state();
-        state.invisible = widget()->isHidden();
-        return state;
-    }
-
-    QString text(QAccessible::Text t) const override
-    {
-        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
-            return label()->text();
-        return QAccessibleWidget::text(t);
-    }
-
-    QList<std::pair<QAccessibleInterface*, QAccessible::Relation>>
-    relations(QAccessible::Relation match) const override
-    {
-        auto related = QAccessibleWidget::relations(match);
-        if (match.testFlag(QAccessible::Labelled) && label()->buddy())
-            related.append(
-                {QAccessible::queryAccessibleInterface(label()->buddy()), QAccessible::Labelled});
-        return related;
-    }
-
-private:
-    QLabel* label() const { return static_cast<QLabel*>(widget()); }
-};
-
 // A checkable item of a menu: checkable, checked or not, and a disabled item
 // gives its status tip (why) as its description, which Qt's does not. Qt
-// 6.4's AT-SPI bridge still passes on only the checked state.
+// 6.4's AT-SPI bridge passes on only the checked state, so the item is a
+// check box there: a reader then says "not checked" as well as "checked". A
+// disabled item offers nothing to press.
 class AccessibleCheckItem final : public QAccessibleInterface, public QAccessibleActionInterface
 {
 public:
@@ -213,7 +174,7 @@ public:
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
     int childCount() const override { return 0; }
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessible::Role role() const override { return QAccessible::MenuItem; }
+    QAccessible::Role role() const override { return QAccessible::CheckBox; }
 
     QRect rect() const override
     {
@@ -255,7 +216,12 @@ public:
     void setText(QAccessible::Text, const QString&) override {}
 
     // Action
-    QStringList actionNames() const override { return {pressAction()}; }
+    QStringList actionNames() const override
+    {
+        if (!isValid() || !m_item->isEnabled())
+            return {};
+        return {pressAction()};
+    }
     void doAction(const QString& name) override
     {
         if (name == pressAction() && isValid() && m_item->isEnabled())
@@ -267,6 +233,59 @@ private:
     QPointer<QMenu> m_menu;
     QPointer<QAction> m_item;
 };
+
+// A menu of check items only (Mode): its items are ours, and Qt's menu
+// finds only items that read as menu items among its children, so a reader
+// took ours for stale ones. Its place in the tree is Qt's: under its item
+// on the menu bar.
+class AccessibleCheckMenu final : public QAccessibleWidget
+{
+public:
+    explicit AccessibleCheckMenu(QMenu* menu) : QAccessibleWidget(menu, QAccessible::PopupMenu) {}
+
+    int childCount() const override { return int(menu()->actions().size()); }
+    QAccessibleInterface* child(int index) const override
+    {
+        const QList<QAction*> items = menu()->actions();
+        if (index < 0 || index >= items.size())
+            return nullptr;
+        return QAccessible::queryAccessibleInterface(items[index]);
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        return child ? int(menu()->actions().indexOf(qobject_cast<QAction*>(child->object()))) : -1;
+    }
+    QAccessibleInterface* focusChild() const override
+    {
+        return menu()->activeAction()
+                   ? QAccessible::queryAccessibleInterface(menu()->activeAction())
+                   : nullptr;
+    }
+    QAccessibleInterface* parent() const override
+    {
+        for (QObject* holder : menu()->menuAction()->associatedObjects())
+            if (auto* bar = qobject_cast<QMenuBar*>(holder))
+                if (QAccessibleInterface* barFace = QAccessible::queryAccessibleInterface(bar))
+                    return barFace->child(int(bar->actions().indexOf(menu()->menuAction())));
+        return QAccessibleWidget::parent();
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return QString(menu()->title()).remove(u'&');
+        return QAccessibleWidget::text(t);
+    }
+
+private:
+    QMenu* menu() const { return static_cast<QMenu*>(widget()); }
+};
+
+bool holdsOnlyCheckItems(const QMenu* menu)
+{
+    const QList<QAction*> items = menu->actions();
+    return !items.isEmpty() &&
+           std::ranges::all_of(items, [](const QAction* item) { return item->isCheckable(); });
+}
 
 QAccessibleInterface* checkItemFor(QObject* object)
 {
@@ -283,6 +302,8 @@ QAccessibleInterface* interfaceFor(const QString& className, QObject* object)
 {
     if (className == QLatin1String("QAction"))
         return checkItemFor(object);
+    if (QAccessibleInterface* grid = gridInterfaceFor(object))
+        return grid;
     if (!object || !object->isWidgetType())
         return nullptr;
     auto* widget = static_cast<QWidget*>(object);
@@ -290,6 +311,8 @@ QAccessibleInterface* interfaceFor(const QString& className, QObject* object)
         return new QAccessibleWidget(widget, QAccessible::Role(role.toInt()));
     if (className == QLatin1String("QLineEdit"))
         return new AccessibleLineEdit(static_cast<QLineEdit*>(widget));
+    if (auto* menu = qobject_cast<QMenu*>(widget); menu && holdsOnlyCheckItems(menu))
+        return new AccessibleCheckMenu(menu);
     if (className == QLatin1String("QLabel"))
         return new AccessibleLabel(static_cast<QLabel*>(widget));
     return nullptr;

@@ -5,9 +5,9 @@
 // a notification) is exposed with it; every edit box reports its text
 // attributes as one run over its whole text, so a reader reads the value to
 // its last character; every label stays visible on a page not shown (only
-// not showing), so a reader reviewing the page later finds it; a checkable
-// menu item reads as checkable, checked or not, and gives its status tip (why
-// it is disabled) as its description.
+// not showing), so a reader reviewing the page later finds it, and reads as
+// its text what it shows; a checkable menu item reads as a check box, checked
+// or not, and gives its status tip (why it is disabled) as its description.
 
 #include <QAccessible>
 

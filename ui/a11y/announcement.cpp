@@ -14,14 +14,20 @@ Announcement::Announcement(QWidget* parent) : QObject(parent), m_label(new QLabe
     m_label->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_label->hide();
     setAccessibleRole(m_label, QAccessible::Notification);
+    m_hide.setSingleShot(true);
+    m_hide.setInterval(shownMs);
+    connect(&m_hide, &QTimer::timeout, m_label, &QWidget::hide);
 }
 
 void Announcement::say(const QString& text)
 {
-    // A reader speaks a notification as it becomes showing, with its name.
+    // A reader speaks a notification as it becomes showing, with its name:
+    // one still shown is hidden first, or the same words twice would be
+    // said once.
     m_label->hide();
     m_label->setAccessibleName(text);
     m_label->show();
+    m_hide.start();
 }
 
 QString Announcement::lastSaid() const

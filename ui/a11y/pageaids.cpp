@@ -11,8 +11,10 @@
 #include <QTabWidget>
 
 #include "ui/a11y/accessiblenames.h"
+#include "ui/a11y/accessibleroles.h"
 #include "ui/a11y/announcement.h"
 #include "ui/a11y/copyresults.h"
+#include "ui/a11y/disableditems.h"
 #include "ui/a11y/focusring.h"
 
 namespace qarn
@@ -20,6 +22,7 @@ namespace qarn
 
 PageAids::PageAids(QMainWindow& window, QTabWidget& pages, const QString& decimalPoint)
     : QObject(&window), m_tabs(pages), m_focusRing(new FocusRingStyle),
+      m_menuKeys(new ReachableDisabledItems),
       m_copy(new CopyResults(
           &window,
           [this]() -> const PageCaptions& { return m_pages[std::size_t(m_tabs.currentIndex())]; },
@@ -30,6 +33,13 @@ PageAids::PageAids(QMainWindow& window, QTabWidget& pages, const QString& decima
 {
     // Destroyed with this object, after the window's controls made before it.
     m_focusRing->setParent(this);
+    m_menuKeys->setParent(this);
+    reachDisabledItems(&window, m_menuKeys);
+    // The pages' stack is layout, not something a reader names ("layered
+    // pane") each time the window gets the focus back.
+    for (QWidget* stack : pages.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (stack->inherits("QStackedWidget"))
+            setAccessibleRole(stack, QAccessible::Client);
     for (const PageInfo& info : allPages()) {
         const int index = int(info.page);
         m_pages.emplace_back(pages.widget(index), pages.tabText(index), info);
@@ -44,7 +54,6 @@ PageAids::PageAids(QMainWindow& window, QTabWidget& pages, const QString& decima
     connect(next, &QShortcut::activated, this, [this] { turnPage(1); });
     connect(previous, &QShortcut::activated, this, [this] { turnPage(-1); });
     connect(&pages, &QTabWidget::currentChanged, this, &PageAids::pageTurned);
-    m_current = pages.currentWidget();
 }
 
 PageAids::~PageAids() = default;
@@ -68,11 +77,6 @@ void PageAids::windowShown()
 
 void PageAids::pageTurned()
 {
-    if (m_current)
-        tellShowing(m_current, false);
-    m_current = m_tabs.currentWidget();
-    if (m_current)
-        tellShowing(m_current, true);
     keepFocusOnPage();
 }
 

@@ -2,8 +2,9 @@
 
 // What the main window offers keyboard and screen-reader users beyond its
 // design, all invisible until used: accessible names, focus rings, Copy
-// Results, and Ctrl+PgDn / Ctrl+PgUp to the next and previous page, after
-// which typing always goes to the page shown.
+// Results, Ctrl+PgDn / Ctrl+PgUp to the next and previous page, after which
+// typing always goes to the page shown, disabled menu items the keyboard can
+// land on, and a reader told only what is news (ReaderEvents).
 
 #include <QObject>
 #include <QPointer>
@@ -15,6 +16,7 @@
 #include "calc/pages.h"
 #include "ui/a11y/accessiblenames.h"
 #include "ui/a11y/pagecaptions.h"
+#include "ui/a11y/readerevents.h"
 
 class QMainWindow;
 class QStyle;
@@ -51,9 +53,10 @@ private:
     QTabWidget& m_tabs;
     std::vector<PageCaptions> m_pages;
     QStyle* m_focusRing;
+    QStyle* m_menuKeys;
+    ReaderEvents m_readerEvents;
     CopyResults* m_copy;
     Announcement* m_announcement;
-    QPointer<QWidget> m_current; // the page shown
     // Per page, after a failed calculation, how many results it showed.
     std::array<std::optional<qsizetype>, pageCount> m_failedAfter{};
 };

@@ -1,0 +1,82 @@
+#include "ui/a11y/readerevents.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace qarn
+{
+
+namespace
+{
+
+// Qt's update handler is a plain function: it reaches the one instance here.
+ReaderEvents* current = nullptr;
+
+} // namespace
+
+ReaderEvents::ReaderEvents()
+{
+    // A second window's (a test's) leaves the first one's in place.
+    if (current)
+        return;
+    current = this;
+    m_previous = QAccessible::installUpdateHandler(&ReaderEvents::handle);
+}
+
+ReaderEvents::~ReaderEvents()
+{
+    if (current != this)
+        return;
+    QAccessible::installUpdateHandler(m_previous);
+    current = nullptr;
+}
+
+bool ReaderEvents::passes(const QAccessibleEvent& event, const QObject* toldFocus)
+{
+    switch (event.type()) {
+    case QAccessible::TextSelectionChanged: {
+        const auto* edit = qobject_cast<const QLineEdit*>(event.object());
+        return !edit || (edit->hasFocus() && edit == toldFocus);
+    }
+    case QAccessible::ObjectHide: {
+        const auto* widget = qobject_cast<const QWidget*>(event.object());
+        return !widget || widget->isHidden();
+    }
+    case QAccessible::ObjectShow: {
+        const auto* label = qobject_cast<const QLabel*>(event.object());
+        if (!label)
+            return true;
+        const QAccessibleInterface* face =
+            QAccessible::queryAccessibleInterface(const_cast<QLabel*>(label));
+        return face && face->role() == QAccessible::Notification;
+    }
+    default:
+        return true;
+    }
+}
+
+void ReaderEvents::handle(QAccessibleEvent* event)
+{
+    if (current)
+        current->pass(event);
+}
+
+void ReaderEvents::pass(QAccessibleEvent* event)
+{
+    if (!passes(*event, m_toldFocus))
+        return;
+    // Qt's own way on to the bridge is taken with no handler installed.
+    QAccessible::installUpdateHandler(m_previous);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(&ReaderEvents::handle);
+    // A menu takes the keyboard for a while and gives it back to the field
+    // without a new focus event.
+    QObject* object = event->object();
+    if (event->type() == QAccessible::Focus && !qobject_cast<QMenu*>(object) &&
+        !qobject_cast<QMenuBar*>(object))
+        m_toldFocus = object;
+}
+
+} // namespace qarn
