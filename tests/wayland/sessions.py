@@ -240,7 +240,7 @@ def accessible_item(name):
         if app is None:
             continue
         for node in descendants(app):
-            if node.name == name and node.getRole() in (pyatspi.ROLE_CHECK_MENU_ITEM,
+            if node.name == name and node.getRole() in (pyatspi.ROLE_CHECK_BOX, pyatspi.ROLE_CHECK_MENU_ITEM,
                                                         pyatspi.ROLE_MENU_ITEM):
                 return node
     return None
