@@ -11,7 +11,7 @@ QARN_BUILD_PACKAGES=(
 # What the tests add: a virtual display, screenshots, typing, the print server,
 # the buses and client of a screen reader, the screen reader itself and its
 # speech server, a window manager, the two spreadsheets, the formatter, the
-# package checks, a Wayland compositor with its X server and Qt's Wayland
+# package checks, two Wayland compositors (sway and KWin) with their X server and Qt's Wayland
 # plugin.
 QARN_TEST_PACKAGES=(
     clang-format
@@ -21,7 +21,7 @@ QARN_TEST_PACKAGES=(
     orca speech-dispatcher speech-dispatcher-espeak-ng
     openbox strace procps
     libreoffice-calc-nogui gnumeric locales
-    sway xwayland x11-xserver-utils qt6-wayland
+    sway xwayland x11-xserver-utils qt6-wayland kwin-wayland
     dpkg-dev lintian appstream desktop-file-utils man-db
 )
 
