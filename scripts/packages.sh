@@ -11,8 +11,8 @@ QARN_BUILD_PACKAGES=(
 # What the tests add: a virtual display, screenshots, typing, the print server,
 # the buses and client of a screen reader, the screen reader itself and its
 # speech server, a window manager, the two spreadsheets, the formatter, the
-# package checks, two Wayland compositors (sway and KWin) with their X server and Qt's Wayland
-# plugin.
+# package checks, two Wayland compositors (sway and KWin) with their X server
+# and Qt's Wayland plugin.
 QARN_TEST_PACKAGES=(
     clang-format
     xvfb xauth x11-utils xdotool imagemagick
