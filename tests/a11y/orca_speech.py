@@ -477,15 +477,15 @@ def menu(keys, speech, env):
           "Down: Remember Entries, not checked")
     press(keys, speech, "Up", ["Stay On Top"], "Up: Stay On Top")
     speech.set_mark()
+    toggled = speech.mark
     keys.key("Return")
     speech.wait(["text"])
-    # Known: the window manager gives the focus back after keeping the
-    # window above, and the reader then names the window after the field.
-    heard = speech.since_mark()
-    last_focus = max((i for i, line in enumerate(heard) if "text" in line), default=-1)
-    if any(WINDOW_TITLE in line for line in heard[last_focus + 1:]):
-        print("info after Stay On Top the window title follows the field:", heard, flush=True)
     press(keys, speech, "alt+m", ["Stay On Top", "checked"], "Alt+M: Stay On Top checked")
+    # Whatever the reader had queued after the field is said before the menu.
+    after = speech.all()[toggled:]
+    upto = next((i for i, line in enumerate(after) if "Stay On Top" in line), len(after))
+    check(not any(WINDOW_TITLE in line for line in after[:upto]),
+          "after Stay On Top the window title does not follow the field", after[:upto])
     check("not checked" not in speech.heard(), "Stay On Top on reads checked", speech.heard())
     keys.key("Return")
 
