@@ -442,6 +442,25 @@ def price_targets(keys, speech):
     check(flat and "Conservative, Bull Market" not in flat,
           "flat review of PTU-L reads no announcement", flat)
     table_cell(keys, speech)
+    grid_keys(keys, speech)
+
+
+def grid_keys(keys, speech):
+    """Ctrl+G takes the keyboard into the grid: the reader says the table
+    and the row it is in; Right says the next target with its column
+    heading; Down the row below; Tab leaves the grid. (Orca 43 reads a
+    focused cell's whole row, by its setting for tables of a program's
+    window, and then says no row heading.)"""
+    press(keys, speech, "ctrl+g", ["table with 3 rows 3 columns", "6.40.", "5.50.", "4.15."],
+          "Ctrl+G: the table and the first target's row")
+    press(keys, speech, "Right", ["Sideways Market column header 5.50"],
+          "Right: the next target with its column heading")
+    press(keys, speech, "Down", ["9.55.", "7.75."], "Down: the row below")
+    speech.set_mark()
+    keys.key("Tab")
+    check(speech.wait(["tab"]) and wait_for(
+        lambda: re.search(r"\b(text|push button)\b", speech.heard()), STEP),
+        "Tab leaves the grid for a control", speech.heard())
 
 
 def table_cell(keys, speech):
