@@ -273,6 +273,29 @@ def check_events(window, env, pages):
     check(not any(order[i][1] == "Entry Price" for i in selections),
           f"no selection news from the field left ({order})")
 
+    # A menu opened and closed leaves the window active: once told active,
+    # it is not told so again (a reader would take it for a window come
+    # back and say its title after the field). Without a window manager the
+    # window may first be told active as the first menu closes.
+    for round_ in ("first", "second"):
+        events = Events(["window:activate", "object:state-changed:active",
+                         "object:state-changed:focused", "object:text-changed"])
+        subprocess.run(["xdotool", "key", "alt+m"], env=env, check=True)
+        events.until(lambda got: any(e.type.startswith("object:state-changed:focused")
+                                     and e.detail1 and e.source is not None
+                                     and e.source.name == "Stay On Top" for e in got))
+        subprocess.run(["xdotool", "key", "Escape", "Escape"], env=env, check=True)
+        events.until(lambda got: any(e.type.startswith("object:state-changed:focused")
+                                     and e.detail1 and same(e.source, fields["Target Price"])
+                                     for e in got))
+        # A marker after whatever the bridge sends with the focus.
+        fields["Target Price"].queryEditableText().setTextContents(round_)
+        events.until(lambda got: any(e.type.startswith("object:text-changed")
+                                     and same(e.source, fields["Target Price"]) for e in got))
+        told = [e.type for e in events.got if same(e.source, window)]
+        events.close()
+    check(not told, f"a menu opened and closed again tells the window nothing ({told})")
+
 
 def same(node, other):
     """Whether two references name one object (the client's wrappers of

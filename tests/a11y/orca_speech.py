@@ -442,6 +442,25 @@ def price_targets(keys, speech):
     check(flat and "Conservative, Bull Market" not in flat,
           "flat review of PTU-L reads no announcement", flat)
     table_cell(keys, speech)
+    grid_keys(keys, speech)
+
+
+def grid_keys(keys, speech):
+    """Ctrl+G takes the keyboard into the grid: the reader says the table
+    and the row it is in; Right says the next target with its column
+    heading; Down the row below; Tab leaves the grid. (Orca 43 reads a
+    focused cell's whole row, by its setting for tables of a program's
+    window, and then says no row heading.)"""
+    press(keys, speech, "ctrl+g", ["table with 3 rows 3 columns", "6.40.", "5.50.", "4.15."],
+          "Ctrl+G: the table and the first target's row")
+    press(keys, speech, "Right", ["Sideways Market column header 5.50"],
+          "Right: the next target with its column heading")
+    press(keys, speech, "Down", ["9.55.", "7.75."], "Down: the row below")
+    speech.set_mark()
+    keys.key("Tab")
+    check(speech.wait(["tab"]) and wait_for(
+        lambda: re.search(r"\b(text|push button)\b", speech.heard()), STEP),
+        "Tab leaves the grid for a control", speech.heard())
 
 
 def table_cell(keys, speech):
@@ -477,15 +496,15 @@ def menu(keys, speech, env):
           "Down: Remember Entries, not checked")
     press(keys, speech, "Up", ["Stay On Top"], "Up: Stay On Top")
     speech.set_mark()
+    toggled = speech.mark
     keys.key("Return")
     speech.wait(["text"])
-    # Known: the window manager gives the focus back after keeping the
-    # window above, and the reader then names the window after the field.
-    heard = speech.since_mark()
-    last_focus = max((i for i, line in enumerate(heard) if "text" in line), default=-1)
-    if any(WINDOW_TITLE in line for line in heard[last_focus + 1:]):
-        print("info after Stay On Top the window title follows the field:", heard, flush=True)
     press(keys, speech, "alt+m", ["Stay On Top", "checked"], "Alt+M: Stay On Top checked")
+    # Whatever the reader had queued after the field is said before the menu.
+    after = speech.all()[toggled:]
+    upto = next((i for i, line in enumerate(after) if "Stay On Top" in line), len(after))
+    check(not any(WINDOW_TITLE in line for line in after[:upto]),
+          "after Stay On Top the window title does not follow the field", after[:upto])
     check("not checked" not in speech.heard(), "Stay On Top on reads checked", speech.heard())
     keys.key("Return")
 

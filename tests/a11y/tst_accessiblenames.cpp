@@ -43,8 +43,11 @@ private slots:
     void selectionIsToldOnlyOfTheToldFocus_data();
     void selectionIsToldOnlyOfTheToldFocus();
     void pageTurnTellsOnlyNews();
+    void windowToldActiveOnce();
     void gridIsATableWithHeadings_data();
     void gridIsATableWithHeadings();
+    void gridKeyWalksTheTargets_data();
+    void gridKeyWalksTheTargets();
     void treeReachesEachControlOnce();
 
 private:
@@ -503,13 +506,13 @@ void TestAccessibleNames::selectionIsToldOnlyOfTheToldFocus()
     QTRY_VERIFY(field->hasFocus() == focused);
     const QObject* toldFocus = told ? field : other;
     QAccessibleTextSelectionEvent selection(field, 0, 1);
-    QCOMPARE(qarn::ReaderEvents::passes(selection, toldFocus), passes);
+    QCOMPARE(qarn::ReaderEvents::passes(selection, {toldFocus}), passes);
     // Other events, and selections of other things, always pass.
     QAccessibleEvent focus(field, QAccessible::Focus);
-    QVERIFY(qarn::ReaderEvents::passes(focus, toldFocus));
+    QVERIFY(qarn::ReaderEvents::passes(focus, {toldFocus}));
     QAccessibleTextSelectionEvent labelSelection(m_fixture->find<QLabel>(QStringLiteral("P1")), 0,
                                                  1);
-    QVERIFY(qarn::ReaderEvents::passes(labelSelection, toldFocus));
+    QVERIFY(qarn::ReaderEvents::passes(labelSelection, {toldFocus}));
 }
 
 // A page turned away from is told hidden itself, not control by control;
@@ -522,7 +525,7 @@ void TestAccessibleNames::pageTurnTellsOnlyNews()
     QWidget* away = pages->widget(0);
     const auto passes = [](QObject* object, QAccessible::Event type) {
         QAccessibleEvent event(object, type);
-        return qarn::ReaderEvents::passes(event, nullptr);
+        return qarn::ReaderEvents::passes(event, {});
     };
     QVERIFY(passes(away, QAccessible::ObjectHide));
     QVERIFY(!passes(m_fixture->find<QLineEdit>(QStringLiteral("PlanA")), QAccessible::ObjectHide));
@@ -533,6 +536,26 @@ void TestAccessibleNames::pageTurnTellsOnlyNews()
     QWidget parent;
     qarn::Announcement announcement(&parent);
     QVERIFY(passes(parent.findChild<QLabel*>(), QAccessible::ObjectShow));
+}
+
+// An active window is told active once: Qt tells it again as each menu
+// closes, and a reader then says the window's title after the field.
+void TestAccessibleNames::windowToldActiveOnce()
+{
+    QWidget* window = m_fixture->pages()->window();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QAccessible::State active;
+    active.active = true;
+    QAccessibleStateChangeEvent activation(window, active);
+    QVERIFY(qarn::ReaderEvents::passes(activation, {}));
+    QVERIFY(!qarn::ReaderEvents::passes(activation, {nullptr, window}));
+    QWidget other;
+    QVERIFY(qarn::ReaderEvents::passes(activation, {nullptr, &other}));
+    // Other state changes of the window pass as before.
+    QAccessible::State focused;
+    focused.focused = true;
+    QAccessibleStateChangeEvent focus(window, focused);
+    QVERIFY(qarn::ReaderEvents::passes(focus, {nullptr, window}));
 }
 
 void TestAccessibleNames::gridIsATableWithHeadings_data()
@@ -593,6 +616,42 @@ void TestAccessibleNames::gridIsATableWithHeadings()
     QAccessibleTextInterface* text = cell->textInterface();
     QCOMPARE(text->text(0, text->characterCount()), first->text().trimmed());
     QVERIFY(!first->text().trimmed().isEmpty());
+}
+
+void TestAccessibleNames::gridKeyWalksTheTargets_data()
+{
+    QTest::addColumn<QList<int>>("arrows");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+
+    QTest::newRow("Ctrl+G: the first target") << QList<int>{} << 0 << 0;
+    QTest::newRow("right") << QList<int>{Qt::Key_Right} << 0 << 1;
+    QTest::newRow("down, right") << QList<int>{Qt::Key_Down, Qt::Key_Right} << 1 << 1;
+    QTest::newRow("to the far corner")
+        << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Right} << 2 << 2;
+    QTest::newRow("the edges hold") << QList<int>{Qt::Key_Left, Qt::Key_Up} << 0 << 0;
+    QTest::newRow("back up") << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Up} << 1 << 0;
+}
+
+// Ctrl+G on a price-target page puts the focus on its grid's first target,
+// the arrow keys on the next; nothing else gives the targets the focus.
+void TestAccessibleNames::gridKeyWalksTheTargets()
+{
+    QFETCH(QList<int>, arrows);
+    QFETCH(int, row);
+    QFETCH(int, column);
+
+    m_fixture->calculate(2, {{"PTULongB", "10"}, {"PTULongC", "1"}}, "Button3");
+    auto* first = m_fixture->find<QLabel>("PTUL1");
+    QCOMPARE(first->focusPolicy(), Qt::NoFocus);
+    QWidget* start = QApplication::focusWidget();
+    QVERIFY(start);
+    QTest::keyClick(start, Qt::Key_G, Qt::ControlModifier);
+    for (int arrow : arrows)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(arrow));
+    QAccessibleTableInterface* grid =
+        QAccessible::queryAccessibleInterface(first)->parent()->tableInterface();
+    QCOMPARE(QApplication::focusWidget(), grid->cellAt(row, column)->object());
 }
 
 // Walked down from each page, every child names the node it was reached

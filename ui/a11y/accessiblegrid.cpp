@@ -2,8 +2,10 @@
 
 #include <QAccessibleWidget>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
+#include <QShortcut>
 #include <QWindow>
 
 #include "ui/a11y/accessiblelabel.h"
@@ -247,6 +249,67 @@ private:
     QPointer<Grid> m_grid;
 };
 
+// The keyboard's way through a grid, for a reader: a reader says a cell
+// with its row and column headings only as the focus moves into it. The key
+// puts the focus on the first target, the arrow keys go from target to
+// target, Tab leaves as from any control. The targets take no focus by Tab
+// or by a click, so nothing changes for anyone who does not press the key.
+class GridKeys final : public QObject
+{
+public:
+    explicit GridKeys(Grid* grid) : QObject(grid), m_grid(grid)
+    {
+        // Active while the grid's page is shown: a hidden grid's key is off.
+        auto* key = new QShortcut(gridKey, grid->panel(), nullptr, nullptr, Qt::WindowShortcut);
+        connect(key, &QShortcut::activated, this, [this] { focusCell(0); });
+        for (QLabel* cell : grid->cells)
+            if (cell)
+                cell->installEventFilter(this);
+    }
+
+    static constexpr QKeyCombination gridKey{Qt::CTRL, Qt::Key_G};
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress || !m_grid)
+            return false;
+        const int index = int(m_grid->cells.indexOf(static_cast<QLabel*>(watched)));
+        if (index < 0)
+            return false;
+        int row = index / m_grid->side;
+        int column = index % m_grid->side;
+        switch (static_cast<QKeyEvent*>(event)->key()) {
+        case Qt::Key_Left:
+            --column;
+            break;
+        case Qt::Key_Right:
+            ++column;
+            break;
+        case Qt::Key_Up:
+            --row;
+            break;
+        case Qt::Key_Down:
+            ++row;
+            break;
+        default:
+            return false;
+        }
+        if (row >= 0 && column >= 0 && row < m_grid->side && column < m_grid->side)
+            focusCell(row * m_grid->side + column);
+        return true;
+    }
+
+private:
+    void focusCell(int index)
+    {
+        if (m_grid && index < m_grid->cells.size() && m_grid->cells[index])
+            m_grid->cells[index]->setFocus(Qt::OtherFocusReason);
+    }
+
+    QPointer<Grid> m_grid;
+};
+
 QLabel* labelReading(const QList<QLabel*>& labels, const QString& text)
 {
     for (QLabel* label : labels)
@@ -284,6 +347,7 @@ void exposeGrid(const PageCaptions& page)
     for (qsizetype i = 0; i < grid->columnHeads.size(); ++i)
         if (QLabel* head = grid->columnHeads[i])
             head->setAccessibleName(grid->columns[i]);
+    new GridKeys(grid);
     // Interfaces made before are dropped: the next ones are the grid's.
     QList<QObject*> regrouped{panel};
     for (QLabel* cell : grid->cells)

@@ -33,12 +33,29 @@ ReaderEvents::~ReaderEvents()
     current = nullptr;
 }
 
-bool ReaderEvents::passes(const QAccessibleEvent& event, const QObject* toldFocus)
+namespace
 {
+
+// The window `event` tells active or inactive, else null.
+QAccessibleInterface* windowActivation(const QAccessibleEvent& event)
+{
+    if (event.type() != QAccessible::StateChanged ||
+        !static_cast<const QAccessibleStateChangeEvent&>(event).changedStates().active)
+        return nullptr;
+    QAccessibleInterface* face = event.accessibleInterface();
+    return face && face->role() == QAccessible::Window ? face : nullptr;
+}
+
+} // namespace
+
+bool ReaderEvents::passes(const QAccessibleEvent& event, const Told& told)
+{
+    if (const QAccessibleInterface* window = windowActivation(event))
+        return !(window->state().active && window->object() == told.activeWindow);
     switch (event.type()) {
     case QAccessible::TextSelectionChanged: {
         const auto* edit = qobject_cast<const QLineEdit*>(event.object());
-        return !edit || (edit->hasFocus() && edit == toldFocus);
+        return !edit || (edit->hasFocus() && edit == told.focus);
     }
     case QAccessible::ObjectHide: {
         const auto* widget = qobject_cast<const QWidget*>(event.object());
@@ -65,7 +82,7 @@ void ReaderEvents::handle(QAccessibleEvent* event)
 
 void ReaderEvents::pass(QAccessibleEvent* event)
 {
-    if (!passes(*event, m_toldFocus))
+    if (!passes(*event, Told{m_toldFocus, m_toldActiveWindow}))
         return;
     // Qt's own way on to the bridge is taken with no handler installed.
     QAccessible::installUpdateHandler(m_previous);
@@ -77,6 +94,8 @@ void ReaderEvents::pass(QAccessibleEvent* event)
     if (event->type() == QAccessible::Focus && !qobject_cast<QMenu*>(object) &&
         !qobject_cast<QMenuBar*>(object))
         m_toldFocus = object;
+    if (QAccessibleInterface* window = windowActivation(*event))
+        m_toldActiveWindow = window->state().active ? window->object() : nullptr;
 }
 
 } // namespace qarn

@@ -15,6 +15,11 @@
 // kept a reader busy for seconds. A control hidden only because its page
 // hides is hidden with the page; a label reads as showing whenever it is not
 // hidden itself (accessibleroles.h), so its showing is no news either.
+//
+// A window is told active once until it is told inactive. Qt tells the
+// window active again each time a menu closes (Stay On Top's among them),
+// after the focus went back to the field, and a reader took that for a new
+// window and said the window's title after the field.
 
 #include <QAccessible>
 #include <QPointer>
@@ -32,9 +37,14 @@ public:
     ReaderEvents(const ReaderEvents&) = delete;
     ReaderEvents& operator=(const ReaderEvents&) = delete;
 
-    // Whether `event` reaches the reader, given the object it last was told
-    // has the focus.
-    [[nodiscard]] static bool passes(const QAccessibleEvent& event, const QObject* toldFocus);
+    // What the reader was last told.
+    struct Told {
+        const QObject* focus = nullptr;        // has the focus
+        const QObject* activeWindow = nullptr; // is the active window
+    };
+
+    // Whether `event` reaches the reader, given what it was told.
+    [[nodiscard]] static bool passes(const QAccessibleEvent& event, const Told& told);
 
 private:
     static void handle(QAccessibleEvent* event);
@@ -42,6 +52,7 @@ private:
 
     QAccessible::UpdateHandler m_previous = nullptr;
     QPointer<QObject> m_toldFocus;
+    QPointer<QObject> m_toldActiveWindow;
 };
 
 } // namespace qarn
