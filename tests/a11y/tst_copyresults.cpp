@@ -13,8 +13,8 @@
 #include <utility>
 
 #include "tests/support/windowfixture.h"
-#include "ui/a11y/copyresults.h"
-#include "ui/a11y/pagetable.h"
+#include "ui/pages/copyresults.h"
+#include "ui/pages/pagetable.h"
 
 // Copy Results: the page shown, as text and as an HTML table, on the
 // clipboard, from the context menu or Ctrl+Shift+C.

@@ -16,8 +16,8 @@
 #include <utility>
 
 #include "calc/pages.h"
-#include "ui/controls.h"
-#include "ui/errorbox.h"
+#include "ui/widgets/controls.h"
+#include "ui/widgets/errorbox.h"
 
 namespace qarn
 {

@@ -1,11 +1,11 @@
-#include "ui/a11y/pagecaptions.h"
+#include "ui/pages/pagecaptions.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
 #include "calc/pages.h"
-#include "ui/controls.h"
+#include "ui/widgets/controls.h"
 
 namespace qarn
 {

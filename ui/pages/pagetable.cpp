@@ -1,12 +1,12 @@
-#include "ui/a11y/pagetable.h"
+#include "ui/pages/pagetable.h"
 
 #include <QLineEdit>
 #include <QRegularExpression>
 
 #include <optional>
 
-#include "ui/a11y/pagecaptions.h"
-#include "ui/controls.h"
+#include "ui/pages/pagecaptions.h"
+#include "ui/widgets/controls.h"
 
 namespace qarn
 {
