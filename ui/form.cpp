@@ -84,7 +84,7 @@ qarn::RememberedEntries& TQarnCalcMain::rememberEntries(const qarn::EntriesPlace
 {
     Q_ASSERT(!m_entries);
     m_entries = new qarn::RememberedEntries(*this, *ui->RememberEntries1, *ui->PageControl1, place,
-                                            m_errors);
+                                            m_errors, m_decimalSeparator);
     showWhyItemsAreDisabled();
     return *m_entries;
 }
