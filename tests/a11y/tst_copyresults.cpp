@@ -43,6 +43,50 @@ namespace
 {
 
 using Texts = QList<std::pair<QString, QString>>;
+// A page as copied, row by row: the title, each caption with its value, and
+// on a grid page the headings' row (the one starting with the corner,
+// "Approach") and a row per approach.
+using Rows = QList<QStringList>;
+
+bool isHeadingRow(const Rows& rows, qsizetype row)
+{
+    return row == 0 || rows[row].first() == QLatin1String("Approach");
+}
+
+// The text every page is copied as: a line per row, cells parted by a TAB,
+// a TAB or line break inside a cell made a blank.
+QString expectedText(const Rows& rows)
+{
+    QString text;
+    for (QStringList row : rows) {
+        for (QString& cell : row)
+            cell.replace(u'\t', u' ').replace(u'\n', u' ').replace(u'\r', u' ');
+        text += row.join(u'\t') + u'\n';
+    }
+    return text;
+}
+
+// The HTML every page is copied as (without the value and type attributes,
+// which have a test of their own): a row's first cell and every cell of a
+// heading row as headings, the others as data, markup escaped.
+QString expectedHtml(const Rows& rows)
+{
+    QString html = QStringLiteral("<table>\n");
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        html += QStringLiteral("<tr>");
+        for (qsizetype c = 0; c < rows[r].size(); ++c) {
+            const QString tag =
+                c == 0 || isHeadingRow(rows, r) ? QStringLiteral("th") : QStringLiteral("td");
+            const QString cell = QString(rows[r][c])
+                                     .replace(u'&', QStringLiteral("&amp;"))
+                                     .replace(u'<', QStringLiteral("&lt;"))
+                                     .replace(u'>', QStringLiteral("&gt;"));
+            html += u'<' + tag + u'>' + cell + QStringLiteral("</") + tag + u'>';
+        }
+        html += QStringLiteral("</tr>\n");
+    }
+    return html + QStringLiteral("</table>\n");
+}
 
 const QString before = QStringLiteral("left by another program");
 
@@ -101,8 +145,7 @@ void TestCopyResults::copiesThePage_data()
     QTest::addColumn<int>("page");
     QTest::addColumn<Texts>("texts");
     QTest::addColumn<QString>("button");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("html");
+    QTest::addColumn<Rows>("rows");
 
     QTest::newRow("Plan") << 0
                           << Texts{{"PlanA", "10"},
@@ -111,26 +154,17 @@ void TestCopyResults::copiesThePage_data()
                                    {"PlanD", "100"},
                                    {"Edit1", "QARN"}}
                           << "Button1"
-                          << "Trading Plan\n"
-                             "Entry Price\t10\n"
-                             "Target Price\t12\n"
-                             "Stop Loss\t9\n"
-                             "Position Size\t100\n"
-                             "Ticker\tQARN\n"
-                             "Reward/Risk Ratio\t2.00\n"
-                             "Potential Profit\t200.00\n"
-                             "Potential Loss\t100.00\n"
-                          << "<table>\n"
-                             "<tr><th>Trading Plan</th></tr>\n"
-                             "<tr><th>Entry Price</th><td>10</td></tr>\n"
-                             "<tr><th>Target Price</th><td>12</td></tr>\n"
-                             "<tr><th>Stop Loss</th><td>9</td></tr>\n"
-                             "<tr><th>Position Size</th><td>100</td></tr>\n"
-                             "<tr><th>Ticker</th><td>QARN</td></tr>\n"
-                             "<tr><th>Reward/Risk Ratio</th><td>2.00</td></tr>\n"
-                             "<tr><th>Potential Profit</th><td>200.00</td></tr>\n"
-                             "<tr><th>Potential Loss</th><td>100.00</td></tr>\n"
-                             "</table>\n";
+                          << Rows{
+                                 {"Trading Plan"},
+                                 {"Entry Price", "10"},
+                                 {"Target Price", "12"},
+                                 {"Stop Loss", "9"},
+                                 {"Position Size", "100"},
+                                 {"Ticker", "QARN"},
+                                 {"Reward/Risk Ratio", "2.00"},
+                                 {"Potential Profit", "200.00"},
+                                 {"Potential Loss", "100.00"},
+                             };
     QTest::newRow("Size") << 1
                           << Texts{{"SizeA", "100"},
                                    {"SizeB", "50"},
@@ -138,179 +172,98 @@ void TestCopyResults::copiesThePage_data()
                                    {"SizeD", "500"},
                                    {"SizeE", "2"}}
                           << "Button2"
-                          << "Position Size\n"
-                             "Equity\t100\n"
-                             "Stock Price\t50\n"
-                             "Stop Loss\t48\n"
-                             "Avg Volume\t500\n"
-                             "Avg 5 Day Range\t2\n"
-                             "25% Of Equity\t500\n"
-                             "1% Loss Rule\t500\n"
-                             "Liquidity Rule\t600\n"
-                             "Volitility Rule\t438\n"
-                          << "<table>\n"
-                             "<tr><th>Position Size</th></tr>\n"
-                             "<tr><th>Equity</th><td>100</td></tr>\n"
-                             "<tr><th>Stock Price</th><td>50</td></tr>\n"
-                             "<tr><th>Stop Loss</th><td>48</td></tr>\n"
-                             "<tr><th>Avg Volume</th><td>500</td></tr>\n"
-                             "<tr><th>Avg 5 Day Range</th><td>2</td></tr>\n"
-                             "<tr><th>25% Of Equity</th><td>500</td></tr>\n"
-                             "<tr><th>1% Loss Rule</th><td>500</td></tr>\n"
-                             "<tr><th>Liquidity Rule</th><td>600</td></tr>\n"
-                             "<tr><th>Volitility Rule</th><td>438</td></tr>\n"
-                             "</table>\n";
+                          << Rows{
+                                 {"Position Size"},         {"Equity", "100"},
+                                 {"Stock Price", "50"},     {"Stop Loss", "48"},
+                                 {"Avg Volume", "500"},     {"Avg 5 Day Range", "2"},
+                                 {"25% Of Equity", "500"},  {"1% Loss Rule", "500"},
+                                 {"Liquidity Rule", "600"}, {"Volitility Rule", "438"},
+                             };
     // The 1% rule divides by zero after the first result: the labels shown
     // so far, and the blank ones as empty cells.
-    QTest::newRow("Size, failure part-way") << 1
-                                            << Texts{{"SizeA", "100"},
-                                                     {"SizeB", "50"},
-                                                     {"SizeC", "50"},
-                                                     {"SizeD", "500"},
-                                                     {"SizeE", "2"}}
-                                            << "Button2"
-                                            << "Position Size\n"
-                                               "Equity\t100\n"
-                                               "Stock Price\t50\n"
-                                               "Stop Loss\t50\n"
-                                               "Avg Volume\t500\n"
-                                               "Avg 5 Day Range\t2\n"
-                                               "25% Of Equity\t500\n"
-                                               "1% Loss Rule\t\n"
-                                               "Liquidity Rule\t\n"
-                                               "Volitility Rule\t\n"
-                                            << "<table>\n"
-                                               "<tr><th>Position Size</th></tr>\n"
-                                               "<tr><th>Equity</th><td>100</td></tr>\n"
-                                               "<tr><th>Stock Price</th><td>50</td></tr>\n"
-                                               "<tr><th>Stop Loss</th><td>50</td></tr>\n"
-                                               "<tr><th>Avg Volume</th><td>500</td></tr>\n"
-                                               "<tr><th>Avg 5 Day Range</th><td>2</td></tr>\n"
-                                               "<tr><th>25% Of Equity</th><td>500</td></tr>\n"
-                                               "<tr><th>1% Loss Rule</th><td></td></tr>\n"
-                                               "<tr><th>Liquidity Rule</th><td></td></tr>\n"
-                                               "<tr><th>Volitility Rule</th><td></td></tr>\n"
-                                               "</table>\n";
+    QTest::newRow("Size, failure part-way")
+        << 1
+        << Texts{{"SizeA", "100"},
+                 {"SizeB", "50"},
+                 {"SizeC", "50"},
+                 {"SizeD", "500"},
+                 {"SizeE", "2"}}
+        << "Button2"
+        << Rows{
+               {"Position Size"},        {"Equity", "100"},     {"Stock Price", "50"},
+               {"Stop Loss", "50"},      {"Avg Volume", "500"}, {"Avg 5 Day Range", "2"},
+               {"25% Of Equity", "500"}, {"1% Loss Rule", ""},  {"Liquidity Rule", ""},
+               {"Volitility Rule", ""},
+           };
     QTest::newRow("PTU-L")
         << 2 << Texts{{"PTULongB", "50"}, {"PTULongC", "40"}, {"Edit2", "QARN"}, {"Edit6", "45.5"}}
         << "Button3"
-        << "Price Target Up Trend Long\n"
-           "High\t50\n"
-           "Low\t40\n"
-           "Ticker\tQARN\n"
-           "Price\t45.5\n"
-           "Approach\tBull Market\tSideways Market\tBear Market\n"
-           "Conservative\t46.00\t45.00\t43.50\n"
-           "Neutral\t49.50\t47.50\t45.00\n"
-           "Aggressive\t53.00\t49.50\t46.50\n"
-        << "<table>\n"
-           "<tr><th>Price Target Up Trend Long</th></tr>\n"
-           "<tr><th>High</th><td>50</td></tr>\n"
-           "<tr><th>Low</th><td>40</td></tr>\n"
-           "<tr><th>Ticker</th><td>QARN</td></tr>\n"
-           "<tr><th>Price</th><td>45.5</td></tr>\n"
-           "<tr><th>Approach</th><th>Bull Market</th><th>Sideways "
-           "Market</th><th>Bear Market</th></tr>\n"
-           "<tr><th>Conservative</th><td>46.00</td><td>45.00</td><td>43.50</td></tr>\n"
-           "<tr><th>Neutral</th><td>49.50</td><td>47.50</td><td>45.00</td></tr>\n"
-           "<tr><th>Aggressive</th><td>53.00</td><td>49.50</td><td>46.50</td></tr>\n"
-           "</table>\n";
-    QTest::newRow("PTU-S")
-        << 3 << Texts{{"PTUShortB", "10"}, {"PTUShortC", "1"}} << "Button4"
-        << "Price Target Up Trend Short\n"
-           "High\t10\n"
-           "Low\t1\n"
-           "Ticker\t\n"
-           "Price\t\n"
-           "Approach\tBull Market\tSideways Market\tBear Market\n"
-           "Conservative\t6.85\t5.50\t4.60\n"
-           "Neutral\t5.50\t3.25\t1.45\n"
-           "Aggressive\tN/A\t1.45\tN/A\n"
-        << "<table>\n"
-           "<tr><th>Price Target Up Trend Short</th></tr>\n"
-           "<tr><th>High</th><td>10</td></tr>\n"
-           "<tr><th>Low</th><td>1</td></tr>\n"
-           "<tr><th>Ticker</th><td></td></tr>\n"
-           "<tr><th>Price</th><td></td></tr>\n"
-           "<tr><th>Approach</th><th>Bull Market</th><th>Sideways "
-           "Market</th><th>Bear Market</th></tr>\n"
-           "<tr><th>Conservative</th><td>6.85</td><td>5.50</td><td>4.60</td></tr>\n"
-           "<tr><th>Neutral</th><td>5.50</td><td>3.25</td><td>1.45</td></tr>\n"
-           "<tr><th>Aggressive</th><td>N/A</td><td>1.45</td><td>N/A</td></tr>\n"
-           "</table>\n";
+        << Rows{
+               {"Price Target Up Trend Long"},
+               {"High", "50"},
+               {"Low", "40"},
+               {"Ticker", "QARN"},
+               {"Price", "45.5"},
+               {"Approach", "Bull Market", "Sideways Market", "Bear Market"},
+               {"Conservative", "46.00", "45.00", "43.50"},
+               {"Neutral", "49.50", "47.50", "45.00"},
+               {"Aggressive", "53.00", "49.50", "46.50"},
+           };
+    QTest::newRow("PTU-S") << 3 << Texts{{"PTUShortB", "10"}, {"PTUShortC", "1"}} << "Button4"
+                           << Rows{
+                                  {"Price Target Up Trend Short"},
+                                  {"High", "10"},
+                                  {"Low", "1"},
+                                  {"Ticker", ""},
+                                  {"Price", ""},
+                                  {"Approach", "Bull Market", "Sideways Market", "Bear Market"},
+                                  {"Conservative", "6.85", "5.50", "4.60"},
+                                  {"Neutral", "5.50", "3.25", "1.45"},
+                                  {"Aggressive", "N/A", "1.45", "N/A"},
+                              };
     // The form holds the Low field first here; the tab order puts High first.
-    QTest::newRow("PTD-L")
-        << 4
-        << Texts{{"PTDLongB", "50"},
-                 {"PTDLongC", "40"},
-                 {"Edit4", "A&B <C>"},
-                 {"Edit8", "tab\there"}}
-        << "Button5"
-        << "Price Target Down Trend Long\n"
-           "High\t50\n"
-           "Low\t40\n"
-           "Ticker\tA&B <C>\n"
-           "Price\ttab here\n"
-           "Approach\tBull Market\tSideways Market\tBear Market\n"
-           "Conservative\t45.00\t45.00\t43.50\n"
-           "Neutral\t49.50\t47.50\t45.00\n"
-           "Aggressive\t53.00\t49.50\t53.00\n"
-        << "<table>\n"
-           "<tr><th>Price Target Down Trend Long</th></tr>\n"
-           "<tr><th>High</th><td>50</td></tr>\n"
-           "<tr><th>Low</th><td>40</td></tr>\n"
-           "<tr><th>Ticker</th><td>A&amp;B &lt;C&gt;</td></tr>\n"
-           "<tr><th>Price</th><td>tab\there</td></tr>\n"
-           "<tr><th>Approach</th><th>Bull Market</th><th>Sideways "
-           "Market</th><th>Bear Market</th></tr>\n"
-           "<tr><th>Conservative</th><td>45.00</td><td>45.00</td><td>43.50</td></tr>\n"
-           "<tr><th>Neutral</th><td>49.50</td><td>47.50</td><td>45.00</td></tr>\n"
-           "<tr><th>Aggressive</th><td>53.00</td><td>49.50</td><td>53.00</td></tr>\n"
-           "</table>\n";
-    QTest::newRow("PTD-S")
-        << 5 << Texts{{"PTDShortB", "10"}, {"PTDShortC", "1"}} << "Button6"
-        << "Price Target Down Trend Short\n"
-           "High\t10\n"
-           "Low\t1\n"
-           "Ticker\t\n"
-           "Price\t\n"
-           "Approach\tBull Market\tSideways Market\tBear Market\n"
-           "Conservative\t6.85\t5.50\t4.60\n"
-           "Neutral\t5.50\t3.25\t1.45\n"
-           "Aggressive\t4.15\t1.45\tN/A\n"
-        << "<table>\n"
-           "<tr><th>Price Target Down Trend Short</th></tr>\n"
-           "<tr><th>High</th><td>10</td></tr>\n"
-           "<tr><th>Low</th><td>1</td></tr>\n"
-           "<tr><th>Ticker</th><td></td></tr>\n"
-           "<tr><th>Price</th><td></td></tr>\n"
-           "<tr><th>Approach</th><th>Bull Market</th><th>Sideways "
-           "Market</th><th>Bear Market</th></tr>\n"
-           "<tr><th>Conservative</th><td>6.85</td><td>5.50</td><td>4.60</td></tr>\n"
-           "<tr><th>Neutral</th><td>5.50</td><td>3.25</td><td>1.45</td></tr>\n"
-           "<tr><th>Aggressive</th><td>4.15</td><td>1.45</td><td>N/A</td></tr>\n"
-           "</table>\n";
+    QTest::newRow("PTD-L") << 4
+                           << Texts{{"PTDLongB", "50"},
+                                    {"PTDLongC", "40"},
+                                    {"Edit4", "A&B <C>"},
+                                    {"Edit8", "tab\there"}}
+                           << "Button5"
+                           << Rows{
+                                  {"Price Target Down Trend Long"},
+                                  {"High", "50"},
+                                  {"Low", "40"},
+                                  {"Ticker", "A&B <C>"},
+                                  {"Price", "tab\there"},
+                                  {"Approach", "Bull Market", "Sideways Market", "Bear Market"},
+                                  {"Conservative", "45.00", "45.00", "43.50"},
+                                  {"Neutral", "49.50", "47.50", "45.00"},
+                                  {"Aggressive", "53.00", "49.50", "53.00"},
+                              };
+    QTest::newRow("PTD-S") << 5 << Texts{{"PTDShortB", "10"}, {"PTDShortC", "1"}} << "Button6"
+                           << Rows{
+                                  {"Price Target Down Trend Short"},
+                                  {"High", "10"},
+                                  {"Low", "1"},
+                                  {"Ticker", ""},
+                                  {"Price", ""},
+                                  {"Approach", "Bull Market", "Sideways Market", "Bear Market"},
+                                  {"Conservative", "6.85", "5.50", "4.60"},
+                                  {"Neutral", "5.50", "3.25", "1.45"},
+                                  {"Aggressive", "4.15", "1.45", "N/A"},
+                              };
     QTest::newRow("Stop-L") << 6 << Texts{{"StopHSE", "13.8"}, {"StopEP", "10"}, {"StopTP", "20"},
                                           {"StopPS", "100"},   {"StopSL", "9"},  {"Edit10", "QARN"}}
                             << "Button7"
-                            << "Max Trailing Stops Longs - Stocks Over $30\n"
-                               "High Since Entry\t13.8\n"
-                               "Entry Price\t10\n"
-                               "Target Price\t20\n"
-                               "Position Size\t100\n"
-                               "Initial Stop Price\t9\n"
-                               "Ticker\tQARN\n"
-                               "Max Trailing Stop\t11.75\n"
-                            << "<table>\n"
-                               "<tr><th>Max Trailing Stops Longs - Stocks Over $30</th></tr>\n"
-                               "<tr><th>High Since Entry</th><td>13.8</td></tr>\n"
-                               "<tr><th>Entry Price</th><td>10</td></tr>\n"
-                               "<tr><th>Target Price</th><td>20</td></tr>\n"
-                               "<tr><th>Position Size</th><td>100</td></tr>\n"
-                               "<tr><th>Initial Stop Price</th><td>9</td></tr>\n"
-                               "<tr><th>Ticker</th><td>QARN</td></tr>\n"
-                               "<tr><th>Max Trailing Stop</th><td>11.75</td></tr>\n"
-                               "</table>\n";
+                            << Rows{
+                                   {"Max Trailing Stops Longs - Stocks Over $30"},
+                                   {"High Since Entry", "13.8"},
+                                   {"Entry Price", "10"},
+                                   {"Target Price", "20"},
+                                   {"Position Size", "100"},
+                                   {"Initial Stop Price", "9"},
+                                   {"Ticker", "QARN"},
+                                   {"Max Trailing Stop", "11.75"},
+                               };
     QTest::newRow("Stop-S") << 7
                             << Texts{{"StopSLSE", "16.2"},
                                      {"StopSEP", "20"},
@@ -318,24 +271,16 @@ void TestCopyResults::copiesThePage_data()
                                      {"StopSPS", "100"},
                                      {"StopSSL", "21"}}
                             << "Button8"
-                            << "Max Trailing Stops Shorts - Stocks Over $30\n"
-                               "Low Since Entry\t16.2\n"
-                               "Entry Price\t20\n"
-                               "Target Price\t10\n"
-                               "Position Size\t100\n"
-                               "Initial Stop Price\t21\n"
-                               "Ticker\t\n"
-                               "Max Trailing Stop\t18.25\n"
-                            << "<table>\n"
-                               "<tr><th>Max Trailing Stops Shorts - Stocks Over $30</th></tr>\n"
-                               "<tr><th>Low Since Entry</th><td>16.2</td></tr>\n"
-                               "<tr><th>Entry Price</th><td>20</td></tr>\n"
-                               "<tr><th>Target Price</th><td>10</td></tr>\n"
-                               "<tr><th>Position Size</th><td>100</td></tr>\n"
-                               "<tr><th>Initial Stop Price</th><td>21</td></tr>\n"
-                               "<tr><th>Ticker</th><td></td></tr>\n"
-                               "<tr><th>Max Trailing Stop</th><td>18.25</td></tr>\n"
-                               "</table>\n";
+                            << Rows{
+                                   {"Max Trailing Stops Shorts - Stocks Over $30"},
+                                   {"Low Since Entry", "16.2"},
+                                   {"Entry Price", "20"},
+                                   {"Target Price", "10"},
+                                   {"Position Size", "100"},
+                                   {"Initial Stop Price", "21"},
+                                   {"Ticker", ""},
+                                   {"Max Trailing Stop", "18.25"},
+                               };
 }
 
 void TestCopyResults::copiesThePage()
@@ -343,8 +288,9 @@ void TestCopyResults::copiesThePage()
     QFETCH(int, page);
     QFETCH(Texts, texts);
     QFETCH(QString, button);
-    QFETCH(QString, text);
-    QFETCH(QString, html);
+    QFETCH(Rows, rows);
+    const QString text = expectedText(rows);
+    const QString html = expectedHtml(rows);
 
     m_fixture->calculate(page, texts, button);
     // Ctrl+Shift+C where the focus is after the click: on the button.
@@ -486,6 +432,7 @@ void TestCopyResults::cellsCarryTheirValueOrAreTexts_data()
     QTest::newRow("at")               << "@SUM(1)" << false << "." << "<td" + asText + ">@SUM(1)</td>" << "'@SUM(1)";
     QTest::newRow("tab")              << "\t=1" << true << "." << "<td" + asText + ">\t=1</td>" << "' =1";
     QTest::newRow("carriage return")  << "\r=1" << false << "." << "<td" + asText + ">\r=1</td>" << "' =1";
+    QTest::newRow("markup")           << "A&B <C>" << true << "." << "<td" + asText + ">A&amp;B &lt;C&gt;</td>" << "A&B <C>";
     QTest::newRow("hyperlink")        << "=HYPERLINK(\"x\")" << true << "." << "<td" + asText + ">=HYPERLINK(&quot;x&quot;)</td>" << "'=HYPERLINK(\"x\")";
     // clang-format on
 }
