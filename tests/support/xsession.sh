@@ -1,5 +1,5 @@
-# A virtual display of its own for the picture scripts, with the program on
-# it, to be sourced:
+# A virtual display of its own for the picture scripts and the tests that
+# drive the program on X, with the program on it, to be sourced:
 #   source tests/support/xsession.sh
 #   qarn_display 1024x768 [wm]   a free display (and openbox on it), DISPLAY set
 #   qarn_program BUILD_DIR       starts the program and waits for its window:
