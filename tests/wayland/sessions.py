@@ -26,7 +26,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import processes  # noqa: E402
 from accessibletree import descendants  # noqa: E402
-from processes import read_line  # noqa: E402
+from processes import read_line, wait_for  # noqa: E402
 
 WINDOW_TITLE = "Selvo Qarn Stock Market Calculator"
 APP_ID = "com.selvoqarn.qarncalc"
@@ -52,16 +52,6 @@ def stop(process):
     processes.stop(process)
     if process in started:
         started.remove(process)
-
-
-def wait_for(what, timeout=30):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        value = what()
-        if value:
-            return value
-        time.sleep(0.2)
-    return None
 
 
 def told_display(runtime):
@@ -367,9 +357,7 @@ def no_compositor(program, base):
 
 def main():
     program = sys.argv[1]
-    base = {k: v for k, v in os.environ.items()
-            if k in ("PATH", "HOME", "LANG", "LC_ALL", "TMPDIR", "USER")}
-    base.setdefault("HOME", "/tmp")
+    base = processes.plain_environment()
     try:
         no_compositor(program, base)
 
