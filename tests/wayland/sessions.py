@@ -230,7 +230,9 @@ def accessible_item(name):
         if app is None:
             continue
         for node in descendants(app):
-            if node.name == name and node.getRole() in (pyatspi.ROLE_CHECK_MENU_ITEM,
+            # A toggle of a menu reads as a check box (ui/a11y/accessibleroles.h).
+            if node.name == name and node.getRole() in (pyatspi.ROLE_CHECK_BOX,
+                                                        pyatspi.ROLE_CHECK_MENU_ITEM,
                                                         pyatspi.ROLE_MENU_ITEM):
                 return node
     return None
