@@ -2,7 +2,7 @@
 # Copy Results pasted into the real Gnumeric on a virtual display: its paste
 # must take the "Biff8" sheet, the flavour whose cells are numbers and texts
 # by type (tst_copyresults_spreadsheet reads that flavour in every locale).
-#   tests/a11y/gnumeric_paste.sh QARNCALC
+#   tests/pages/gnumeric_paste.sh QARNCALC
 #   (needs xvfb, openbox, xdotool, gnumeric)
 set -euo pipefail
 program=$(realpath "$1")
