@@ -5,12 +5,12 @@
 #include "app/programoptions.h"
 #include "app/startup.h"
 #include "ui/application.h"
-#include "ui/errorbox.h"
 #include "ui/form.h"
 #include "ui/platform/endsignals.h"
 #include "ui/platform/shell.h"
 #include "ui/platform/ticks.h"
 #include "ui/remember/entriesfile.h"
+#include "ui/widgets/errorbox.h"
 
 int main(int argc, char* argv[])
 {

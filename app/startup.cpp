@@ -5,12 +5,12 @@
 #include "app/startuppause.h"
 #include "print/printing.h"
 #include "ui/about.h"
-#include "ui/appicon.h"
 #include "ui/application.h"
 #include "ui/form.h"
 #include "ui/platform/freedmemory.h"
 #include "ui/remember/rememberedentries.h"
 #include "ui/splashunit.h"
+#include "ui/widgets/appicon.h"
 
 namespace qarn
 {

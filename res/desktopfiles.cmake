@@ -21,9 +21,9 @@ execute_process(COMMAND date -u -R -d "${QARN_RELEASE_DATE} 12:00"
 
 # Icons: every drawn size and the drawing itself, all named qarncalc.
 foreach(size IN LISTS QARN_ICON_SIZES)
-  install(FILES icons/qarncalc-${size}.png
-          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
-          RENAME qarncalc.png)
+    install(FILES icons/qarncalc-${size}.png
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+            RENAME qarncalc.png)
 endforeach()
 install(FILES qarncalc.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 
@@ -32,12 +32,12 @@ install(FILES ${PROJECT_SOURCE_DIR}/License.rtf DESTINATION ${QARN_DATADIR} OPTI
 
 # The menu entry is filled in at install time, with the prefix installed to.
 install(CODE "
-  set(QARN_DESKTOP_TEMPLATE \"${CMAKE_CURRENT_SOURCE_DIR}/${QARN_APP_ID}.desktop\")
-  set(QARN_DESKTOP_OUT \"${CMAKE_CURRENT_BINARY_DIR}/desktop\")
-  set(QARN_BINDIR \"${CMAKE_INSTALL_BINDIR}\")
-  set(QARN_DATADIR \"${QARN_DATADIR}\")
-  set(QARN_APPDIR \"${CMAKE_INSTALL_DATADIR}/applications\")
-  include(\"${CMAKE_CURRENT_SOURCE_DIR}/desktopentry.cmake\")
+    set(QARN_DESKTOP_TEMPLATE \"${CMAKE_CURRENT_SOURCE_DIR}/${QARN_APP_ID}.desktop\")
+    set(QARN_DESKTOP_OUT \"${CMAKE_CURRENT_BINARY_DIR}/desktop\")
+    set(QARN_BINDIR \"${CMAKE_INSTALL_BINDIR}\")
+    set(QARN_DATADIR \"${QARN_DATADIR}\")
+    set(QARN_APPDIR \"${CMAKE_INSTALL_DATADIR}/applications\")
+    include(\"${CMAKE_CURRENT_SOURCE_DIR}/desktopentry.cmake\")
 ")
 
 configure_file(${QARN_APP_ID}.metainfo.xml.in ${QARN_APP_ID}.metainfo.xml @ONLY)
@@ -50,37 +50,37 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${QARN_APP_ID}.metainfo.xml
 find_program(QARN_SCDOC scdoc)
 set(man_pages "")
 if(QARN_SCDOC)
-  foreach(page qarncalc qarncalc-cli)
-    set(source ${CMAKE_CURRENT_SOURCE_DIR}/man/${page}.1.scd)
-    set(filled ${CMAKE_CURRENT_BINARY_DIR}/man/${page}.1.scd)
-    set(troff ${CMAKE_CURRENT_BINARY_DIR}/man/${page}.1)
-    add_custom_command(
-      OUTPUT ${troff} ${troff}.gz
-      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/man
-      COMMAND ${CMAKE_COMMAND} "-DPROGRAM=${CMAKE_CROSSCOMPILING_EMULATOR};$<TARGET_FILE:${page}>"
-              -DSOURCE=${source} -DOUTPUT=${filled}
-              -P ${CMAKE_CURRENT_SOURCE_DIR}/man/withhelp.cmake
-      COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${QARN_RELEASE_EPOCH}
-              sh -c "\"$1\" < \"$2\" > \"$3\"" scdoc ${QARN_SCDOC} ${filled} ${troff}
-      COMMAND gzip -9nf -k ${troff}
-      DEPENDS ${source} ${CMAKE_CURRENT_SOURCE_DIR}/man/withhelp.cmake ${page}
-      COMMENT "Manual page ${page}(1)"
-      VERBATIM)
-    list(APPEND man_pages ${troff}.gz)
-  endforeach()
-  install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    foreach(page qarncalc qarncalc-cli)
+        set(source ${CMAKE_CURRENT_SOURCE_DIR}/man/${page}.1.scd)
+        set(filled ${CMAKE_CURRENT_BINARY_DIR}/man/${page}.1.scd)
+        set(troff ${CMAKE_CURRENT_BINARY_DIR}/man/${page}.1)
+        add_custom_command(
+            OUTPUT ${troff} ${troff}.gz
+            COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/man
+            COMMAND ${CMAKE_COMMAND} "-DPROGRAM=${CMAKE_CROSSCOMPILING_EMULATOR};$<TARGET_FILE:${page}>"
+                    -DSOURCE=${source} -DOUTPUT=${filled}
+                    -P ${CMAKE_CURRENT_SOURCE_DIR}/man/withhelp.cmake
+            COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${QARN_RELEASE_EPOCH}
+                    sh -c "\"$1\" < \"$2\" > \"$3\"" scdoc ${QARN_SCDOC} ${filled} ${troff}
+            COMMAND gzip -9nf -k ${troff}
+            DEPENDS ${source} ${CMAKE_CURRENT_SOURCE_DIR}/man/withhelp.cmake ${page}
+            COMMENT "Manual page ${page}(1)"
+            VERBATIM)
+        list(APPEND man_pages ${troff}.gz)
+    endforeach()
+    install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 else()
-  message(WARNING "scdoc not found: the manual pages are neither built nor installed")
+    message(WARNING "scdoc not found: the manual pages are neither built nor installed")
 endif()
 
 # The Debian documents: the copyright file and the package's changelog.
 configure_file(debian/changelog.in debian/changelog.Debian @ONLY)
 set(changelog ${CMAKE_CURRENT_BINARY_DIR}/debian/changelog.Debian)
 add_custom_command(
-  OUTPUT ${changelog}.gz
-  COMMAND gzip -9nf -k ${changelog}
-  DEPENDS ${changelog}
-  VERBATIM)
+    OUTPUT ${changelog}.gz
+    COMMAND gzip -9nf -k ${changelog}
+    DEPENDS ${changelog}
+    VERBATIM)
 add_custom_target(qarncalc_docs ALL DEPENDS ${man_pages} ${changelog}.gz)
 install(FILES debian/copyright ${changelog}.gz DESTINATION ${QARN_DOCDIR})
 
@@ -88,11 +88,11 @@ install(FILES debian/copyright ${changelog}.gz DESTINATION ${QARN_DOCDIR})
 set(completions_dir ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 find_package(PkgConfig QUIET)
 if(PKG_CONFIG_FOUND)
-  pkg_get_variable(bash_completions bash-completion completionsdir)
-  pkg_get_variable(bash_completion_prefix bash-completion prefix)
-  if(bash_completions AND bash_completion_prefix
-     AND bash_completions MATCHES "^${bash_completion_prefix}/")
-    file(RELATIVE_PATH completions_dir ${bash_completion_prefix} ${bash_completions})
-  endif()
+    pkg_get_variable(bash_completions bash-completion completionsdir)
+    pkg_get_variable(bash_completion_prefix bash-completion prefix)
+    if(bash_completions AND bash_completion_prefix
+       AND bash_completions MATCHES "^${bash_completion_prefix}/")
+        file(RELATIVE_PATH completions_dir ${bash_completion_prefix} ${bash_completions})
+    endif()
 endif()
 install(FILES completion/qarncalc-cli DESTINATION ${completions_dir})

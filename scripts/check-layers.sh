@@ -18,21 +18,23 @@ cd "$tree"
 #                extended backend), or any
 #   MAY-INCLUDE  rooms whose headers it may include (its own is always
 #                allowed), or single headers (a path ending in .h)
-# Arrows point down: windows -> a11y, remember, paper -> platform -> calc;
-# print and cli -> calc; app -> everything it wires. The single headers are
-# window code still loose in ui/ that a room uses until it has a room of its
-# own (controls, clickable label, error box, pictures), and print's one seam, the
-# PagePrinter the windows print through.
+# Arrows point down: windows (ui) -> a11y -> pages -> widgets; remember and
+# paper -> widgets; widgets -> platform -> calc; print and cli -> calc;
+# app -> everything it wires. The one single header is print's seam, the
+# PagePrinter the windows and the page on paper print through. The linker
+# keeps the same arrows (each room is a target linking only the rooms below).
 readonly room_table='
 calc         std+mpfr  -
 cli          std       calc res
 print        any       calc
 ui/platform  any       calc
-ui/a11y      any       ui/platform calc ui/controls.h ui/clickablelabel.h
-ui/remember  any       ui/platform calc ui/controls.h ui/errorbox.h
-ui/paper     any       ui/platform calc print/printing.h ui/picture.h
-ui           any       ui/a11y ui/remember ui/paper ui/platform calc print/printing.h
-app          any       ui ui/a11y ui/remember ui/paper ui/platform calc print res
+ui/widgets   any       ui/platform calc
+ui/pages     any       ui/widgets calc
+ui/a11y      any       ui/pages ui/widgets calc
+ui/remember  any       ui/widgets calc
+ui/paper     any       ui/widgets calc print/printing.h
+ui           any       ui/a11y ui/pages ui/remember ui/paper ui/widgets ui/platform calc print/printing.h
+app          any       ui ui/a11y ui/pages ui/remember ui/paper ui/widgets ui/platform calc print res
 '
 # The project's top folders: a quoted include starting with one of them is
 # the project's; any other is the system's.

@@ -5,12 +5,8 @@
 # the mouse.   scripts/screenshots-focus.sh [build dir]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${1:-build}
-out=${QARN_SHOT_DIR:-docs} # where the pictures go
-
 source tests/support/xsession.sh
-qarn_display 800x600 "${QARN_SHOT_WM:-}"
-qarn_program "$build"
+qarn_picture_session 800x600 "${1:-build}"
 
 # The focus starts in the first field; Enter walks on and clicks "Calculate".
 for value in 10 12 9 100; do

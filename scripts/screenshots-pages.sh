@@ -6,11 +6,8 @@
 # QARN_SHOT_WM=wm runs openbox on the display as well.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${1:-build}
-out=${QARN_SHOT_DIR:-docs} # where the pictures go
 source tests/support/xsession.sh
-qarn_display 1024x768 "${QARN_SHOT_WM:-}"
-qarn_program "$build"
+qarn_picture_session 1024x768 "${1:-build}"
 
 # Panel coordinates to screen: the panel's corner sits 2 px in and 20 px down
 # (under the menu bar and the page control's frame); tabs are 50 px wide.

@@ -5,11 +5,11 @@
 #include <QScreen>
 #include <QStyle>
 
-#include "ui/controls.h"
-#include "ui/links.h"
-#include "ui/openlink.h"
 #include "ui/platform/shell.h"
-#include "ui/windowplacement.h"
+#include "ui/widgets/controls.h"
+#include "ui/widgets/links.h"
+#include "ui/widgets/openlink.h"
+#include "ui/widgets/windowplacement.h"
 #include "ui_about.h"
 
 TAboutBox::TAboutBox(qarn::Shell& shell, qarn::ErrorReporter& errors, QWidget* owner)

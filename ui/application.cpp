@@ -2,10 +2,16 @@
 
 #include <exception>
 
+#include "ui/a11y/accessibleroles.h"
+
 namespace qarn
 {
 
-QarnApplication::QarnApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+QarnApplication::QarnApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    // Before any window, so that each control gets our interface.
+    enableAccessibleRoles();
+}
 
 void QarnApplication::setErrorReporter(ErrorReporter* reporter)
 {

@@ -2,7 +2,7 @@
 
 #include <QApplication>
 
-#include "ui/errorbox.h"
+#include "ui/widgets/errorbox.h"
 
 namespace qarn
 {

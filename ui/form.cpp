@@ -11,17 +11,17 @@
 #include "ui/a11y/accessibleroles.h"
 #include "ui/a11y/keptselection.h"
 #include "ui/a11y/pageaids.h"
-#include "ui/appicon.h"
-#include "ui/controls.h"
-#include "ui/errorbox.h"
-#include "ui/links.h"
-#include "ui/openlink.h"
 #include "ui/paper/paperpicture.h"
 #include "ui/paper/printscheme.h"
 #include "ui/platform/shell.h"
 #include "ui/platform/stayontop.h"
 #include "ui/remember/rememberedentries.h"
-#include "ui/windowplacement.h"
+#include "ui/widgets/appicon.h"
+#include "ui/widgets/controls.h"
+#include "ui/widgets/errorbox.h"
+#include "ui/widgets/links.h"
+#include "ui/widgets/openlink.h"
+#include "ui/widgets/windowplacement.h"
 #include "ui_form.h"
 
 namespace
@@ -84,7 +84,7 @@ qarn::RememberedEntries& TQarnCalcMain::rememberEntries(const qarn::EntriesPlace
 {
     Q_ASSERT(!m_entries);
     m_entries = new qarn::RememberedEntries(*this, *ui->RememberEntries1, *ui->PageControl1, place,
-                                            m_errors);
+                                            m_errors, m_decimalSeparator);
     showWhyItemsAreDisabled();
     return *m_entries;
 }

@@ -6,8 +6,8 @@
 #include <QThread>
 #include <QWindow>
 
-#include "ui/controls.h"
-#include "ui/windowplacement.h"
+#include "ui/widgets/controls.h"
+#include "ui/widgets/windowplacement.h"
 #include "ui_splashunit.h"
 
 namespace

@@ -5,7 +5,7 @@
 # Every line of @HELP@ in SOURCE becomes the help text, in a literal block.
 execute_process(COMMAND ${PROGRAM} --help OUTPUT_VARIABLE help RESULT_VARIABLE status)
 if(NOT status EQUAL 0 OR help STREQUAL "")
-  message(FATAL_ERROR "${PROGRAM} --help answered ${status}")
+    message(FATAL_ERROR "${PROGRAM} --help answered ${status}")
 endif()
 # scdoc reads a backslash as an escape even in a literal block.
 string(REPLACE "\\" "\\\\" help "${help}")

@@ -360,9 +360,7 @@ started = []
 
 def main():
     program = sys.argv[1]
-    base = {k: v for k, v in os.environ.items()
-            if k in ("PATH", "HOME", "LANG", "LC_ALL", "TMPDIR", "USER")}
-    base.setdefault("HOME", "/tmp")
+    base = processes.plain_environment()
     try:
         read_end, write_end = os.pipe()
         xvfb = start(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",

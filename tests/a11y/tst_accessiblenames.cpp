@@ -10,8 +10,8 @@
 #include "ui/a11y/announcement.h"
 #include "ui/a11y/readerevents.h"
 #include "ui/about.h"
-#include "ui/clickablelabel.h"
-#include "ui/links.h"
+#include "ui/widgets/clickablelabel.h"
+#include "ui/widgets/links.h"
 
 // What a screen reader reads from the main window and the About window,
 // through Qt's accessibility interfaces (the same ones the AT-SPI bridge

@@ -6,7 +6,7 @@
 #include <QTest>
 
 #include "tests/support/windowfixture.h"
-#include "ui/links.h"
+#include "ui/widgets/links.h"
 
 // The keyboard beyond the design: the usual shortcuts of the menu and the
 // pages, and a focus ring that shows wherever the keys take the focus.

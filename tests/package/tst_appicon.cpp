@@ -1,7 +1,7 @@
 #include <QApplication>
 #include <QtTest>
 
-#include "ui/appicon.h"
+#include "ui/widgets/appicon.h"
 
 // The window icon carries every drawn size, each at its own size, so that no
 // title bar, taskbar or dock scales a small one up.

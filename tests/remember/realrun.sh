@@ -11,28 +11,19 @@ set -euo pipefail
 program=$(realpath "$1")
 shot=${2:-}
 
+source "$(dirname "$0")/../support/xsession.sh"
 work=$(mktemp -d)
 pids=()
 cleanup() {
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    qarn_stop
     rm -rf "$work"
 }
 trap cleanup EXIT
 
-# A display of our own: the server picks a free number.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-exec 3>&-
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=:$(cat "$work/display")
-HOME=$work openbox --sm-disable >/dev/null 2>&1 &
-pids+=($!)
-# Activating a window needs the window manager up, not merely started.
-for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.1
-done
+# A display of our own with a window manager up (activating a window needs
+# it up, not merely started); its settings stay in the scratch folder.
+HOME=$work qarn_display 800x600 wm
 
 config=$work/config
 mkdir -p "$config"

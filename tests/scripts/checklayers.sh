@@ -13,17 +13,19 @@ trap 'rm -rf "$scratch"' EXIT
 # A clean tree: every room with one file that includes what it may.
 clean_tree() {
     rm -rf "$scratch/tree"
-    mkdir -p "$scratch/tree"/{calc,cli,print,app,res,ui/platform,ui/a11y,ui/remember,ui/paper}
+    mkdir -p "$scratch/tree"/{calc,cli,print,app,res,ui/platform,ui/widgets,ui/pages,ui/a11y,ui/remember,ui/paper}
     cd "$scratch/tree"
     printf '#include <queue>\n#include <cstdint>\n#include "calc/pages.h"\n' >calc/pages.cpp
     printf '#include <mpfr.h>\n' >calc/extended.h
     printf '#include <string>\n#include "calc/pages.h"\n#include "res/version.h"\n' >cli/main.cpp
     printf '#include <QPdfWriter>\n#include <cups/cups.h>\n#include "calc/pages.h"\n' >print/printing.cpp
     printf '#include <QWindow>\n#include "calc/pages.h"\n' >ui/platform/shell.cpp
-    printf '#include "ui/platform/shell.h"\n#include "ui/controls.h"\n' >ui/a11y/names.cpp
-    printf '#include "ui/platform/shell.h"\n#include "ui/errorbox.h"\n' >ui/remember/file.cpp
-    printf '#include "print/printing.h"\n#include "ui/platform/shell.h"\n' >ui/paper/scheme.cpp
-    printf '#include "ui_form.h"\n#include "ui/a11y/names.h"\n#include "ui/remember/file.h"\n' >ui/form.cpp
+    printf '#include "ui/platform/shell.h"\n#include "calc/failure.h"\n' >ui/widgets/controls.cpp
+    printf '#include "ui/widgets/controls.h"\n#include "calc/pages.h"\n' >ui/pages/table.cpp
+    printf '#include "ui/pages/table.h"\n#include "ui/widgets/controls.h"\n' >ui/a11y/names.cpp
+    printf '#include "ui/widgets/errorbox.h"\n#include "calc/pages.h"\n' >ui/remember/file.cpp
+    printf '#include "print/printing.h"\n#include "ui/widgets/picture.h"\n' >ui/paper/scheme.cpp
+    printf '#include "ui_form.h"\n#include "ui/a11y/names.h"\n#include "ui/remember/file.h"\n#include "ui/pages/table.h"\n' >ui/form.cpp
     printf '#include "ui/form.h"\n#include "print/printing.h"\n#include "res/version.h"\n' >app/main.cpp
     printf '// #include "ui/form.h" in a comment is no include\n' >calc/notes.h
 }
@@ -82,12 +84,22 @@ plant ui/form.cpp             '#include "cli/commandline.h"'          fail
 plant ui/platform/shell.cpp   '#include "ui/form.h"'                  fail
 plant ui/platform/shell.cpp   '#include "ui/a11y/names.h"'            fail
 plant ui/platform/shell.cpp   '#include "print/printing.h"'           fail
+plant ui/platform/shell.cpp   '#include "ui/widgets/controls.h"'      fail
+plant ui/widgets/controls.cpp '#include "ui/a11y/names.h"'            fail
+plant ui/widgets/controls.cpp '#include "ui/pages/table.h"'           fail
+plant ui/widgets/controls.cpp '#include "ui/form.h"'                  fail
+plant ui/pages/table.cpp      '#include "ui/a11y/names.h"'            fail
+plant ui/pages/table.cpp      '#include "ui/platform/shell.h"'        fail
+plant ui/pages/table.cpp      '#include "ui/remember/file.h"'         fail
+plant ui/a11y/names.cpp       '#include "ui/platform/shell.h"'        fail
 plant ui/a11y/names.cpp       '#include "ui/remember/file.h"'         fail
 plant ui/a11y/names.cpp       '#include "ui/form.h"'                  fail
 plant ui/remember/file.cpp    '#include "ui/a11y/names.h"'            fail
 plant ui/remember/file.cpp    '#include "ui/form.h"'                  fail
+plant ui/remember/file.cpp    '#include "ui/pages/table.h"'           fail
 plant ui/paper/scheme.cpp     '#include "ui/remember/file.h"'         fail
 plant ui/paper/scheme.cpp     '#include "print/printingmodule.h"'    fail
+plant ui/paper/scheme.cpp     '#include "ui/platform/shell.h"'        fail
 
 cd "$source_dir"
 if ! output=$("$check" 2>&1); then

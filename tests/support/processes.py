@@ -38,6 +38,27 @@ def stop(process):
             process.wait()
 
 
+def wait_for(what, timeout=30, step=0.1):
+    """What `what()` gives once it is true, asked every `step` seconds; None
+    when it is still false after `timeout` seconds."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        value = what()
+        if value:
+            return value
+        time.sleep(step)
+    return None
+
+
+def plain_environment():
+    """The little of this process's environment a started program keeps (the
+    rest each test sets itself), with a home folder."""
+    base = {k: v for k, v in os.environ.items()
+            if k in ("PATH", "HOME", "LANG", "LC_ALL", "TMPDIR", "USER")}
+    base.setdefault("HOME", "/tmp")
+    return base
+
+
 def outcome(failures):
     """A system test script's exit status, with its summary line."""
     if failures:

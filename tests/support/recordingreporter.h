@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "ui/errorbox.h"
+#include "ui/widgets/errorbox.h"
 
 namespace qarn
 {

@@ -1,9 +1,13 @@
-# A virtual display of its own for the picture scripts, with the program on
-# it, to be sourced:
+# A virtual display of its own for the picture scripts and the tests that
+# drive the program on X, with the program on it, to be sourced:
 #   source tests/support/xsession.sh
 #   qarn_display 1024x768 [wm]   a free display (and openbox on it), DISPLAY set
 #   qarn_program BUILD_DIR       starts the program and waits for its window:
 #                                WINDOW, X, Y, WIDTH, HEIGHT set
+#   qarn_picture_session SIZE BUILD_DIR
+#                                both, for a picture script: openbox as well
+#                                when QARN_SHOT_WM=wm; `out` set to where the
+#                                pictures go (QARN_SHOT_DIR, else docs)
 # Everything started here is stopped by its own id when the script exits.
 
 qarn_pids=()
@@ -63,4 +67,10 @@ qarn_program() {
     Y=$(sed -n 's/^ *Absolute upper-left Y: *//p' <<<"$info")
     WIDTH=$(sed -n 's/^ *Width: *//p' <<<"$info")
     HEIGHT=$(sed -n 's/^ *Height: *//p' <<<"$info")
+}
+
+qarn_picture_session() {
+    out=${QARN_SHOT_DIR:-docs}
+    qarn_display "$1" "${QARN_SHOT_WM:-}"
+    qarn_program "$2"
 }

@@ -16,11 +16,10 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import processes  # noqa: E402
-from processes import read_line  # noqa: E402
+from processes import read_line, wait_for  # noqa: E402
 
 SPLASH = "Splash"
 MAIN = "Selvo Qarn Stock Market Calculator"
@@ -47,16 +46,6 @@ def check(condition, what):
     print(("ok:   " if condition else "FAIL: ") + what, flush=True)
     if not condition:
         failures.append(what)
-
-
-def wait_for(what, timeout=30):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        value = what()
-        if value:
-            return value
-        time.sleep(0.1)
-    return None
 
 
 def run(args, env):
@@ -196,9 +185,7 @@ def one_screen(program, base, screen, scale, shots):
 
 def main():
     program = sys.argv[1]
-    base = {k: v for k, v in os.environ.items()
-            if k in ("PATH", "HOME", "LANG", "LC_ALL", "TMPDIR", "USER")}
-    base.setdefault("HOME", "/tmp")
+    base = processes.plain_environment()
     folders = []
     shots = {}
     try:

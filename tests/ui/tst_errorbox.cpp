@@ -16,9 +16,9 @@
 #include "tests/support/recordingpageprinter.h"
 #include "tests/support/recordingreporter.h"
 #include "tests/support/recordingshell.h"
-#include "ui/errorbox.h"
-#include "ui/errorboxtext.h"
 #include "ui/form.h"
+#include "ui/widgets/errorbox.h"
+#include "ui/widgets/errorboxtext.h"
 
 // The error box of the running program: whose window it belongs to, and what
 // it shows of a field's text, however long or strange that text is.

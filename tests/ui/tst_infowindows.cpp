@@ -11,11 +11,11 @@
 #include "tests/support/recordingreporter.h"
 #include "tests/support/recordingshell.h"
 #include "ui/about.h"
-#include "ui/appicon.h"
-#include "ui/links.h"
-#include "ui/picture.h"
 #include "ui/splashunit.h"
-#include "ui/windowplacement.h"
+#include "ui/widgets/appicon.h"
+#include "ui/widgets/links.h"
+#include "ui/widgets/picture.h"
+#include "ui/widgets/windowplacement.h"
 
 namespace
 {

@@ -5,8 +5,8 @@
 #include <QTest>
 #include <QUrl>
 
-#include "ui/links.h"
 #include "ui/platform/shell.h"
+#include "ui/widgets/links.h"
 
 // The licence document as the desktop is asked to open it: the working
 // directory's copy first, the program's installed copy when there is none

@@ -4,7 +4,7 @@
 
 #include "tests/support/windowfixture.h"
 #include "ui/paper/paperpicture.h"
-#include "ui/picture.h"
+#include "ui/widgets/picture.h"
 
 // The page on paper at the pixel ratio that fits the printer, with the page
 // logo in the drawing made for that ratio rather than the screen's enlarged.

@@ -8,7 +8,7 @@
 
 #include "tests/support/recordingreporter.h"
 #include "ui/application.h"
-#include "ui/errorbox.h"
+#include "ui/widgets/errorbox.h"
 
 // The error box as the trader sees it, and the application object's last
 // line of defence against an exception escaping a handler.

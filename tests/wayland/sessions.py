@@ -26,7 +26,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import processes  # noqa: E402
 from accessibletree import descendants  # noqa: E402
-from processes import read_line  # noqa: E402
+from processes import read_line, wait_for  # noqa: E402
 
 WINDOW_TITLE = "Selvo Qarn Stock Market Calculator"
 APP_ID = "com.selvoqarn.qarncalc"
@@ -52,16 +52,6 @@ def stop(process):
     processes.stop(process)
     if process in started:
         started.remove(process)
-
-
-def wait_for(what, timeout=30):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        value = what()
-        if value:
-            return value
-        time.sleep(0.2)
-    return None
 
 
 def told_display(runtime):
@@ -240,7 +230,9 @@ def accessible_item(name):
         if app is None:
             continue
         for node in descendants(app):
-            if node.name == name and node.getRole() in (pyatspi.ROLE_CHECK_BOX, pyatspi.ROLE_CHECK_MENU_ITEM,
+            # A toggle of a menu reads as a check box (ui/a11y/accessibleroles.h).
+            if node.name == name and node.getRole() in (pyatspi.ROLE_CHECK_BOX,
+                                                        pyatspi.ROLE_CHECK_MENU_ITEM,
                                                         pyatspi.ROLE_MENU_ITEM):
                 return node
     return None
@@ -367,9 +359,7 @@ def no_compositor(program, base):
 
 def main():
     program = sys.argv[1]
-    base = {k: v for k, v in os.environ.items()
-            if k in ("PATH", "HOME", "LANG", "LC_ALL", "TMPDIR", "USER")}
-    base.setdefault("HOME", "/tmp")
+    base = processes.plain_environment()
     try:
         no_compositor(program, base)
 

@@ -9,7 +9,7 @@
 #include <QWindow>
 
 #include "ui/a11y/accessiblelabel.h"
-#include "ui/a11y/pagecaptions.h"
+#include "ui/pages/pagecaptions.h"
 
 namespace qarn
 {

@@ -2,7 +2,7 @@
 
 #include <QAccessibleWidget>
 
-#include "ui/clickablelabel.h"
+#include "ui/widgets/clickablelabel.h"
 
 namespace qarn
 {
@@ -35,22 +35,13 @@ private:
     ClickableLabel* label() const { return static_cast<ClickableLabel*>(widget()); }
 };
 
-QAccessibleInterface* linkInterface(const QString& className, QObject* object)
+} // namespace
+
+QAccessibleInterface* linkInterfaceFor(const QString& className, QObject* object)
 {
     if (className == QLatin1String(ClickableLabel::staticMetaObject.className()))
         return new AccessibleLink(static_cast<ClickableLabel*>(object));
     return nullptr;
-}
-
-} // namespace
-
-void enableAccessibleLinks()
-{
-    static const bool installed = [] {
-        QAccessible::installFactory(&linkInterface);
-        return true;
-    }();
-    Q_UNUSED(installed);
 }
 
 } // namespace qarn

@@ -3,11 +3,15 @@
 // Clickable labels read as links by a screen reader, with one action,
 // "press", that does what a click does.
 
+class QAccessibleInterface;
+class QObject;
+class QString;
+
 namespace qarn
 {
 
-// Registers the links' accessible interface with Qt; only the first call
-// does anything.
-void enableAccessibleLinks();
+// The link interface of `object` when it is a clickable label, else null;
+// asked by the one accessibility factory (accessibleroles.h).
+QAccessibleInterface* linkInterfaceFor(const QString& className, QObject* object);
 
 } // namespace qarn

@@ -7,7 +7,7 @@
 
 #include "ui/a11y/accessiblegrid.h"
 #include "ui/a11y/accessibleroles.h"
-#include "ui/a11y/pagecaptions.h"
+#include "ui/pages/pagecaptions.h"
 
 namespace qarn
 {

@@ -2,6 +2,7 @@
 
 #include "ui/a11y/accessiblegrid.h"
 #include "ui/a11y/accessiblelabel.h"
+#include "ui/a11y/accessiblelink.h"
 
 #include <QAccessibleWidget>
 #include <QAction>
@@ -302,6 +303,8 @@ QAccessibleInterface* interfaceFor(const QString& className, QObject* object)
 {
     if (className == QLatin1String("QAction"))
         return checkItemFor(object);
+    if (QAccessibleInterface* link = linkInterfaceFor(className, object))
+        return link;
     if (QAccessibleInterface* grid = gridInterfaceFor(object))
         return grid;
     if (!object || !object->isWidgetType())

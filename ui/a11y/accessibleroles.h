@@ -7,7 +7,9 @@
 // its last character; every label stays visible on a page not shown (only
 // not showing), so a reader reviewing the page later finds it, and reads as
 // its text what it shows; a checkable menu item reads as a check box, checked
-// or not, and gives its status tip (why it is disabled) as its description.
+// or not, and gives its status tip (why it is disabled) as its description;
+// a clickable label reads as a link (accessiblelink.h), a price-target grid
+// as a table (accessiblegrid.h). One factory makes them all.
 
 #include <QAccessible>
 
@@ -16,8 +18,10 @@ class QWidget;
 namespace qarn
 {
 
-// Registers the interfaces with Qt; only the first call does anything. Call
-// before the edit boxes are made, so none keeps Qt's own interface.
+// Installs the one factory of our interfaces with Qt; only the first call
+// does anything. The application does it at start, before any window; the
+// main window does it too, before its edit boxes are made, so that a window
+// made without the application (a test's) gets them as well.
 void enableAccessibleRoles();
 
 // Exposes `widget` with `role` from now on; an interface made before is

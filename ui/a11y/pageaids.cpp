@@ -13,9 +13,9 @@
 #include "ui/a11y/accessiblenames.h"
 #include "ui/a11y/accessibleroles.h"
 #include "ui/a11y/announcement.h"
-#include "ui/a11y/copyresults.h"
 #include "ui/a11y/disableditems.h"
 #include "ui/a11y/focusring.h"
+#include "ui/pages/copyresults.h"
 
 namespace qarn
 {

@@ -15,8 +15,8 @@
 
 #include "calc/pages.h"
 #include "ui/a11y/accessiblenames.h"
-#include "ui/a11y/pagecaptions.h"
 #include "ui/a11y/readerevents.h"
+#include "ui/pages/pagecaptions.h"
 
 class QMainWindow;
 class QStyle;

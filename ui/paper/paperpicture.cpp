@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "ui/picture.h"
+#include "ui/widgets/picture.h"
 
 namespace qarn
 {

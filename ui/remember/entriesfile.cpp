@@ -18,13 +18,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "calc/programnames.h"
+
 namespace qarn
 {
 
 namespace
 {
 
-constexpr char folderName[] = "qarncalc";
 constexpr char fileName[] = "entries.ini";
 
 // Another layout of the file gets another number and is not read as this one.
@@ -478,7 +479,9 @@ EntriesPlace EntriesFile::defaultPlace()
     }
     if (config != QLatin1String("/"))
         config += QLatin1Char('/');
-    return {config + QLatin1String(folderName) + QLatin1Char('/') + QLatin1String(fileName), {}};
+    // The program's own folder of the configuration folder, named as the program.
+    const QLatin1String folderName(windowProgramName.data(), qsizetype(windowProgramName.size()));
+    return {config + folderName + QLatin1Char('/') + QLatin1String(fileName), {}};
 }
 
 bool EntriesFile::exists() const

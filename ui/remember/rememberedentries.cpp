@@ -6,18 +6,19 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
-#include <QRegularExpression>
 #include <QSet>
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTimer>
 
+#include <string>
+#include <string_view>
 #include <utility>
 
+#include "calc/numberfield.h"
 #include "calc/pages.h"
-#include "ui/controls.h"
-#include "ui/errorbox.h"
+#include "ui/widgets/controls.h"
+#include "ui/widgets/errorbox.h"
 
 namespace qarn
 {
@@ -30,12 +31,20 @@ constexpr qsizetype maxResultLength = 64;
 
 // A label would take markup as rich text, and rich text can name files to
 // load: a restored result must have a shape the program shows (a number
-// with its sign, separator and exponent, or "N/A"), nothing else.
-bool showableResult(QString text)
+// with its sign, separator and exponent, or "N/A"), or be empty, nothing
+// else. Results kept under another locale have its separator, '.' or ',':
+// they are still kept results and are restored as they were written.
+bool showableResult(const QString& text, std::string_view windowSeparator)
 {
-    static const QRegularExpression shape(QRegularExpression::anchoredPattern(
-        QStringLiteral("|N/A|-?[0-9]+([.,][0-9]+)?(E-?[0-9]+)?")));
-    return shape.match(text.replace(QLocale().decimalPoint(), QStringLiteral("."))).hasMatch();
+    if (text.isEmpty())
+        return true;
+    const std::string shown = text.toStdString();
+    for (const std::string_view separator :
+         {windowSeparator, std::string_view("."), std::string_view(",")}) {
+        if (isShownResult(shown, separator))
+            return true;
+    }
+    return false;
 }
 
 // The pages whose fields or results differ between `now` and `before`, each
@@ -87,9 +96,10 @@ QString withoutOverlongPages(RememberedState& changed, const QHash<QString, int>
 } // namespace
 
 RememberedEntries::RememberedEntries(QWidget& window, QAction& item, QTabWidget& pages,
-                                     const EntriesPlace& place, ErrorReporter& errors)
+                                     const EntriesPlace& place, ErrorReporter& errors,
+                                     std::string decimalSeparator)
     : QObject(&window), m_file(place.path), m_errors(errors), m_window(window), m_item(item),
-      m_pages(pages)
+      m_pages(pages), m_decimalSeparator(std::move(decimalSeparator))
 {
     for (QLineEdit* edit : m_pages.findChildren<QLineEdit*>()) {
         if (!edit->objectName().isEmpty())
@@ -243,7 +253,7 @@ void RememberedEntries::restore()
     }
     for (QLabel* label : m_results) {
         const auto it = state.results.constFind(label->objectName());
-        if (it != state.results.cend() && showableResult(*it))
+        if (it != state.results.cend() && showableResult(*it, m_decimalSeparator))
             setFittedText(label, *it);
     }
     // The page control takes the focus along to the new page's first field.

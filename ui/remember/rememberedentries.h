@@ -12,6 +12,8 @@
 
 #include <QObject>
 
+#include <string>
+
 #include "ui/remember/entriesfile.h"
 
 class QAction;
@@ -32,8 +34,9 @@ public:
     // `pages` at once, if it exists, and takes over the menu item `item`.
     // Failures to save or delete go to `errors`, once a run. A child of
     // `window`, whose focused field it leaves selected after restoring.
+    // `decimalSeparator` is the window's, which its results show.
     RememberedEntries(QWidget& window, QAction& item, QTabWidget& pages, const EntriesPlace& place,
-                      ErrorReporter& errors);
+                      ErrorReporter& errors, std::string decimalSeparator);
 
     // The window is closing: saves while the item is checked, telling a
     // failure in the error box.
@@ -63,6 +66,7 @@ private:
     QWidget& m_window;
     QAction& m_item;
     QTabWidget& m_pages;
+    std::string m_decimalSeparator;
     QList<QLineEdit*> m_fields;
     QList<QLabel*> m_results;
     RememberedNames m_names;

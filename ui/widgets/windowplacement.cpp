@@ -1,4 +1,4 @@
-#include "ui/windowplacement.h"
+#include "ui/widgets/windowplacement.h"
 
 #include <QEvent>
 #include <QScreen>

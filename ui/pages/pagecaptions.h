@@ -31,8 +31,9 @@ public:
         QString row;    // the caption beside it, or a grid cell's row caption
         QString column; // a grid cell's column heading, else empty
         QLabel* label = nullptr;
+        QString fullCaption; // calc/'s caption of the label: `row`, or "row, column"
 
-        [[nodiscard]] QString caption() const;
+        [[nodiscard]] const QString& caption() const { return fullCaption; }
         // The text shown now, without the blanks of a label never set.
         [[nodiscard]] QString value() const;
     };

@@ -1,11 +1,13 @@
-#include "ui/a11y/pagecaptions.h"
+#include "ui/pages/pagecaptions.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <string>
+
 #include "calc/pages.h"
-#include "ui/controls.h"
+#include "ui/widgets/controls.h"
 
 namespace qarn
 {
@@ -19,11 +21,6 @@ QString fromView(std::string_view text)
 }
 
 } // namespace
-
-QString PageCaptions::Result::caption() const
-{
-    return column.isEmpty() ? row : row + QStringLiteral(", ") + column;
-}
 
 QString PageCaptions::Result::value() const
 {
@@ -41,21 +38,30 @@ PageCaptions::PageCaptions(QWidget* page, const QString& tabName, const PageInfo
         m_inputs.append(
             {fromView(info.otherCaptions[i]), controlNamed<QLineEdit>(page, info.otherFields[i])});
 
+    const auto labelCaption = [&info](std::size_t position) {
+        std::string caption;
+        appendLabelCaption(caption, info.page, position);
+        return fromView(caption);
+    };
     if (!info.grid) {
         for (std::size_t i = 0; i < info.labels.size(); ++i)
             m_results.append(
-                {fromView(info.labelCaptions[i]), {}, controlNamed<QLabel>(page, info.labels[i])});
+                {labelCaption(i), {}, controlNamed<QLabel>(page, info.labels[i]), labelCaption(i)});
         return;
     }
     // A grid's cells come row by row; a column's heading is its two lines.
     const GridCaptions& grid = *info.grid;
     m_corner = fromView(grid.approachHeading);
-    for (const std::string_view market : grid.markets)
-        m_columns << fromView(market) + u' ' + fromView(grid.marketLine);
-    for (std::size_t i = 0; i < info.labels.size(); ++i)
-        m_results.append({fromView(grid.approaches[i / grid.markets.size()]),
-                          m_columns[qsizetype(i % grid.markets.size())],
-                          controlNamed<QLabel>(page, info.labels[i])});
+    for (std::size_t column = 0; column < grid.markets.size(); ++column) {
+        std::string heading;
+        appendGridColumnHeading(heading, grid, column);
+        m_columns << fromView(heading);
+    }
+    for (std::size_t i = 0; i < info.labels.size(); ++i) {
+        const GridPlace place = gridPlace(i);
+        m_results.append({fromView(grid.approaches[place.row]), m_columns[qsizetype(place.column)],
+                          controlNamed<QLabel>(page, info.labels[i]), labelCaption(i)});
+    }
 }
 
 } // namespace qarn

@@ -14,8 +14,8 @@
 #include <utility>
 
 #include "tests/support/windowfixture.h"
-#include "ui/a11y/copyresults.h"
-#include "ui/a11y/pagetable.h"
+#include "ui/pages/copyresults.h"
+#include "ui/pages/pagetable.h"
 
 // Copy Results read by real spreadsheets, each through the flavour it takes
 // from the clipboard (Gnumeric the "Biff8" sheet, LibreOffice the HTML

@@ -1,12 +1,13 @@
-#include "ui/a11y/pagetable.h"
+#include "ui/pages/pagetable.h"
 
 #include <QLineEdit>
-#include <QRegularExpression>
 
 #include <optional>
 
-#include "ui/a11y/pagecaptions.h"
-#include "ui/controls.h"
+#include "calc/numberfield.h"
+#include "calc/pages.h"
+#include "ui/pages/pagecaptions.h"
+#include "ui/widgets/controls.h"
 
 namespace qarn
 {
@@ -37,22 +38,20 @@ std::optional<CellNumber> cellNumber(const TableCell& cell, const QString& decim
 {
     if (cell.heading || cell.asText)
         return std::nullopt;
-    static const QRegularExpression shape(QRegularExpression::anchoredPattern(
-        QStringLiteral("(-?[0-9]+)(?:\\.([0-9]+))?(?:E(-?[0-9]+))?")));
+    const std::optional<ShownNumberShape> shape =
+        shownNumberShape(cell.text.toStdString(), decimalPoint.toStdString());
+    if (!shape)
+        return std::nullopt;
     QString text = cell.text;
     text.replace(decimalPoint, QStringLiteral("."));
-    const QRegularExpressionMatch match = shape.match(text);
-    if (!match.hasMatch() || (decimalPoint != QLatin1String(".") && cell.text.contains(u'.')))
-        return std::nullopt;
     bool ok = false;
     const double number = text.toDouble(&ok);
     if (!ok)
         return std::nullopt;
-    const qsizetype decimals = match.capturedLength(2);
     QString format = QStringLiteral("0");
-    if (decimals > 0)
-        format += QLatin1Char('.') + QString(decimals, u'0');
-    if (match.capturedLength(3) > 0)
+    if (shape->decimals > 0)
+        format += QLatin1Char('.') + QString(shape->decimals, u'0');
+    if (shape->exponent)
         format += QStringLiteral("E+00");
     return CellNumber{number, QString::number(number, 'g', QLocale::FloatingPointShortest), format};
 }
@@ -87,7 +86,7 @@ QList<TableRow> pageTable(const PageCaptions& page)
     // Cells come row by row, one per column.
     const QList<PageCaptions::Result>& cells = page.results();
     for (qsizetype i = 0; i < cells.size(); ++i) {
-        if (i % page.gridColumns().size() == 0)
+        if (gridPlace(std::size_t(i)).column == 0)
             rows.append({heading(cells[i].row)});
         rows.last() << value(cells[i].value());
     }

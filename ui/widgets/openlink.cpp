@@ -1,7 +1,7 @@
-#include "ui/openlink.h"
+#include "ui/widgets/openlink.h"
 
-#include "ui/errorbox.h"
 #include "ui/platform/shell.h"
+#include "ui/widgets/errorbox.h"
 
 namespace qarn
 {

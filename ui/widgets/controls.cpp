@@ -1,4 +1,4 @@
-#include "ui/controls.h"
+#include "ui/widgets/controls.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "ui/picture.h"
+#include "ui/widgets/picture.h"
 
 namespace qarn
 {

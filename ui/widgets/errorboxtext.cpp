@@ -1,4 +1,4 @@
-#include "ui/errorboxtext.h"
+#include "ui/widgets/errorboxtext.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "ui/appicon.h"
+#include "ui/widgets/appicon.h"
 
 #include <QDirIterator>
 #include <QIconEngine>
@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "ui/picture.h"
+#include "ui/widgets/picture.h"
 
 namespace qarn
 {

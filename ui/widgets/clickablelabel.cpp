@@ -1,16 +1,11 @@
-#include "ui/clickablelabel.h"
+#include "ui/widgets/clickablelabel.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyleOptionFocusRect>
 #include <QStylePainter>
 
-#include "ui/a11y/accessiblelink.h"
-
-ClickableLabel::ClickableLabel(QWidget* parent) : QLabel(parent)
-{
-    qarn::enableAccessibleLinks();
-}
+ClickableLabel::ClickableLabel(QWidget* parent) : QLabel(parent) {}
 
 void ClickableLabel::mousePressEvent(QMouseEvent* event)
 {

@@ -1,4 +1,4 @@
-#include "ui/errorbox.h"
+#include "ui/widgets/errorbox.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -6,8 +6,8 @@
 
 #include <algorithm>
 
-#include "ui/errorboxtext.h"
-#include "ui/windowplacement.h"
+#include "ui/widgets/errorboxtext.h"
+#include "ui/widgets/windowplacement.h"
 
 namespace qarn
 {

@@ -2,35 +2,25 @@
 # Copy Results pasted into the real Gnumeric on a virtual display: its paste
 # must take the "Biff8" sheet, the flavour whose cells are numbers and texts
 # by type (tst_copyresults_spreadsheet reads that flavour in every locale).
-#   tests/a11y/gnumeric_paste.sh QARNCALC
+#   tests/pages/gnumeric_paste.sh QARNCALC
 #   (needs xvfb, openbox, xdotool, gnumeric)
 set -euo pipefail
 program=$(realpath "$1")
 command -v gnumeric >/dev/null || { echo "SKIP: no Gnumeric here (gnumeric)"; exit 0; }
 
+source "$(dirname "$0")/../support/xsession.sh"
 work=$(mktemp -d)
 pids=()
 cleanup() {
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    qarn_stop
     rm -rf "$work"
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-# A display of our own: the server picks a free number.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-exec 3>&-
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=:$(cat "$work/display")
 export HOME=$work XDG_CONFIG_HOME=$work/config
-openbox --sm-disable >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.1
-done
+qarn_display 1024x768 wm
 
 # Waits for a visible window whose name matches, and gives it the focus.
 activate() {

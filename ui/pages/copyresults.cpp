@@ -1,4 +1,4 @@
-#include "ui/a11y/copyresults.h"
+#include "ui/pages/copyresults.h"
 
 #include <QAction>
 #include <QApplication>
@@ -12,8 +12,8 @@
 #include <cstring>
 #include <memory>
 
-#include "ui/a11y/pagecaptions.h"
-#include "ui/a11y/pagetable.h"
+#include "ui/pages/pagecaptions.h"
+#include "ui/pages/pagetable.h"
 
 namespace qarn
 {
