@@ -8,6 +8,7 @@
 #include <QShortcut>
 #include <QWindow>
 
+#include "calc/pages.h"
 #include "ui/a11y/accessiblelabel.h"
 #include "ui/pages/pagecaptions.h"
 
@@ -29,13 +30,18 @@ public:
 
     QWidget* panel() const { return static_cast<QWidget*>(parent()); }
 
-    int side = 0;                        // rows, and columns
     QList<QPointer<QLabel>> cells;       // row by row
     QList<QPointer<QLabel>> rowHeads;    // top to bottom
     QList<QPointer<QLabel>> columnHeads; // left to right
     QStringList rows;
     QStringList columns;
 };
+
+bool inGrid(int row, int column)
+{
+    return row >= 0 && column >= 0 && std::size_t(row) < qarn::gridRows &&
+           std::size_t(column) < qarn::gridColumns;
+}
 
 Grid* gridOf(const QObject* object)
 {
@@ -125,9 +131,9 @@ public:
     QAccessibleInterface* summary() const override { return nullptr; }
     QAccessibleInterface* cellAt(int row, int column) const override
     {
-        if (!m_grid || row < 0 || column < 0 || row >= m_grid->side || column >= m_grid->side)
+        if (!m_grid || !inGrid(row, column))
             return nullptr;
-        return child(row * m_grid->side + column);
+        return child(int(qarn::gridPosition(std::size_t(row), std::size_t(column))));
     }
     int selectedCellCount() const override { return 0; }
     QList<QAccessibleInterface*> selectedCells() const override { return {}; }
@@ -139,8 +145,8 @@ public:
     {
         return m_grid ? m_grid->rows.value(row) : QString();
     }
-    int columnCount() const override { return m_grid ? m_grid->side : 0; }
-    int rowCount() const override { return m_grid ? m_grid->side : 0; }
+    int columnCount() const override { return m_grid ? int(qarn::gridColumns) : 0; }
+    int rowCount() const override { return m_grid ? int(qarn::gridRows) : 0; }
     int selectedColumnCount() const override { return 0; }
     int selectedRowCount() const override { return 0; }
     QList<int> selectedColumns() const override { return {}; }
@@ -185,8 +191,14 @@ public:
     {
         return heads(m_grid ? m_grid->rowHeads.value(rowIndex()) : nullptr);
     }
-    int columnIndex() const override { return m_grid ? m_index % m_grid->side : 0; }
-    int rowIndex() const override { return m_grid ? m_index / m_grid->side : 0; }
+    int columnIndex() const override
+    {
+        return m_grid ? int(qarn::gridPlace(std::size_t(m_index)).column) : 0;
+    }
+    int rowIndex() const override
+    {
+        return m_grid ? int(qarn::gridPlace(std::size_t(m_index)).row) : 0;
+    }
     int columnExtent() const override { return 1; }
     int rowExtent() const override { return 1; }
     QAccessibleInterface* table() const override { return interfaceOf(m_grid); }
@@ -277,8 +289,9 @@ protected:
         const int index = int(m_grid->cells.indexOf(static_cast<QLabel*>(watched)));
         if (index < 0)
             return false;
-        int row = index / m_grid->side;
-        int column = index % m_grid->side;
+        const qarn::GridPlace place = qarn::gridPlace(std::size_t(index));
+        int row = int(place.row);
+        int column = int(place.column);
         switch (static_cast<QKeyEvent*>(event)->key()) {
         case Qt::Key_Left:
             --column;
@@ -295,8 +308,8 @@ protected:
         default:
             return false;
         }
-        if (row >= 0 && column >= 0 && row < m_grid->side && column < m_grid->side)
-            focusCell(row * m_grid->side + column);
+        if (inGrid(row, column))
+            focusCell(int(qarn::gridPosition(std::size_t(row), std::size_t(column))));
         return true;
     }
 
@@ -326,12 +339,11 @@ void exposeGrid(const PageCaptions& page)
         return;
     QWidget* panel = page.results().front().label->parentWidget();
     auto* grid = new Grid(panel);
-    grid->side = int(page.gridColumns().size());
     grid->columns = page.gridColumns();
     const QList<QLabel*> labels = panel->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
     for (qsizetype i = 0; i < page.results().size(); ++i) {
         const PageCaptions::Result& result = page.results()[i];
-        if (i % grid->side == 0) {
+        if (qarn::gridPlace(std::size_t(i)).column == 0) {
             grid->rows << result.row;
             grid->rowHeads << labelReading(labels, result.row);
         }
