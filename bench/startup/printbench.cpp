@@ -37,7 +37,7 @@ int main(int argc, char* argv[])
     for (int i = 0; i < prints; ++i) {
         QElapsedTimer clock;
         clock.start();
-        if (const auto failure = printer->printPage({page, 96, 96})) {
+        if (const auto failure = printer->printPage(qarn::PageImage{page, 96, 96})) {
             std::fprintf(stderr, "printbench: %s\n", qPrintable(*failure));
             return 2;
         }

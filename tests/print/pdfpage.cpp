@@ -101,6 +101,16 @@ QList<PdfPicture> pictures(const QString& pdf)
     return found;
 }
 
+QImage firstPicture(const QString& pdf)
+{
+    QTemporaryDir dir;
+    const QString stem = dir.filePath(QStringLiteral("picture"));
+    run(QStringLiteral("pdfimages"),
+        {QStringLiteral("-png"), QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+         QStringLiteral("1"), pdf, stem});
+    return QImage(stem + QStringLiteral("-000.png")).convertToFormat(QImage::Format_RGB32);
+}
+
 QImage renderPage(const QString& pdf, int dpi)
 {
     QTemporaryDir dir;

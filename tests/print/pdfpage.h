@@ -32,6 +32,8 @@ struct PdfPicture {
 
 [[nodiscard]] int pageCount(const QString& pdf);
 [[nodiscard]] QList<PdfPicture> pictures(const QString& pdf);
+// The first picture of the first page, pixel for pixel as it is stored.
+[[nodiscard]] QImage firstPicture(const QString& pdf);
 
 // The first page rendered at `dpi` pixels per inch.
 [[nodiscard]] QImage renderPage(const QString& pdf, int dpi);

@@ -155,7 +155,8 @@ void TestPrintQueues::pageOnEveryQueueAndPaper()
 
     const QStringList before = qarn::test::producedPdfs();
     qarn::SystemPagePrinter printer;
-    QCOMPARE(printer.printPage({framedCard(), kScreenDpi, kScreenDpi}), std::nullopt);
+    QCOMPARE(printer.printPage(qarn::PageImage{framedCard(), kScreenDpi, kScreenDpi}),
+             std::nullopt);
     QString pdf = qarn::test::waitForNewPdf(before);
     QVERIFY2(!pdf.isEmpty(), "the queue wrote no PDF, or more than one");
     // A queue without a driver hands the document on as it came (the PDF
