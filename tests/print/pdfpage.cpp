@@ -34,15 +34,16 @@ QString outputDir()
 
 } // namespace
 
-QStringList producedPdfs()
+QStringList producedPdfs(const QString& folder)
 {
-    QStringList files = QDir(outputDir()).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+    const QString dir = folder.isEmpty() ? outputDir() : folder;
+    QStringList files = QDir(dir).entryList({QStringLiteral("*.pdf")}, QDir::Files);
     for (QString& file : files)
-        file = outputDir() + QLatin1Char('/') + file;
+        file = dir + QLatin1Char('/') + file;
     return files;
 }
 
-QString waitForNewPdf(const QStringList& before, int timeoutMs)
+QString waitForNewPdf(const QStringList& before, int timeoutMs, const QString& folder)
 {
     const QDeadlineTimer deadline(timeoutMs);
     // cups-pdf writes the file before the server marks the job completed, so
@@ -56,7 +57,7 @@ QString waitForNewPdf(const QStringList& before, int timeoutMs)
         QThread::msleep(100);
     }
     QStringList fresh;
-    for (const QString& file : producedPdfs())
+    for (const QString& file : producedPdfs(folder))
         if (!before.contains(file))
             fresh.append(file);
     return fresh.size() == 1 ? fresh.first() : QString();

@@ -13,12 +13,14 @@
 namespace qarn::test
 {
 
-// The PDFs now in the queue's output directory (QARN_PDF_OUT).
-[[nodiscard]] QStringList producedPdfs();
+// The PDFs now in the queue's output directory (QARN_PDF_OUT), or in `folder`.
+[[nodiscard]] QStringList producedPdfs(const QString& folder = {});
 
 // Waits until the server has no job left to process, then returns the one
-// PDF that is new against `before`; empty when none or several appeared.
-[[nodiscard]] QString waitForNewPdf(const QStringList& before, int timeoutMs = 60000);
+// PDF in the output directory (or `folder`) that is new against `before`;
+// empty when none or several appeared.
+[[nodiscard]] QString waitForNewPdf(const QStringList& before, int timeoutMs = 60000,
+                                    const QString& folder = {});
 
 // Jobs the server keeps in its history, with their names, newest last.
 [[nodiscard]] QStringList completedJobNames();
