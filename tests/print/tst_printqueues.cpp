@@ -1,4 +1,5 @@
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -67,6 +68,22 @@ qarn::PageImage framedCard(qreal ratio)
     painter.fillRect(card.rect(), Qt::black);
     painter.fillRect(card.rect().adjusted(frame, frame, -frame, -frame), Qt::white);
     return {card, kScreenDpi * ratio, kScreenDpi * ratio};
+}
+
+// The server makes a driverless queue's driver after lpadmin returns; until
+// then the queue states no paper or resolution of the printer's.
+bool driverMade(const QString& queue)
+{
+    const QDeadlineTimer deadline(30000);
+    while (!deadline.hasExpired()) {
+        QProcess options;
+        options.start(QStringLiteral("lpoptions"), {QStringLiteral("-p"), queue});
+        options.waitForFinished();
+        if (options.readAllStandardOutput().contains("IPP Everywhere"))
+            return true;
+        QThread::msleep(100);
+    }
+    return false;
 }
 
 // Runs the driverless printer's script: its standard output, or why not.
@@ -238,6 +255,7 @@ void TestPrintQueues::pageOnEveryQueueAndPaper()
         admin({QStringLiteral("-x"), queue});
         QVERIFY(admin({QStringLiteral("-p"), queue, QStringLiteral("-E"), QStringLiteral("-v"), uri,
                        QStringLiteral("-m"), QStringLiteral("everywhere")}));
+        QVERIFY2(driverMade(queue), "the server made no driver for the driverless queue");
         received = driverlessDir() + QStringLiteral("/received");
     } else {
         const QString configured =
