@@ -191,7 +191,7 @@ void TestPrintQueues::pageOnEveryQueueAndPaper_data()
         {"Letter", "Letter", "na_letter_8.5x11in", {612, 792}},
         {"Legal", "Legal", "na_legal_8.5x14in", {612, 1008}},
         {"A5", "A5", "iso_a5_148x210mm", {420, 595}},
-        {"custom 100 x 150 mm", nullptr, "custom_100x150mm", {283.5, 425.2}},
+        {"custom 100 x 150 mm", "Custom.100x150mm", "custom_100x150mm", {283.5, 425.2}},
     };
     for (const auto& paper : papers) {
         if (paper.pageSize) {
@@ -287,8 +287,6 @@ void TestPrintQueues::pageOnEveryQueueAndPaper()
     const qreal ratio = qarn::paperPixelRatio(printerDpi, kScreenDpi, 1);
     const auto pictures = qarn::test::pictures(pdf);
     QCOMPARE(pictures.size(), 1);
-    QCOMPARE(QSize(pictures[0].width, pictures[0].height), kPicture * ratio);
-
     const QRectF box = mediaBox(pdf);
     const QRectF picture = darkArea(pdf);
     qInfo("%s %s: MediaBox %.1f x %.1f pt, picture at (%.1f, %.1f) pt, %.1f x %.1f pt, "
@@ -296,6 +294,14 @@ void TestPrintQueues::pageOnEveryQueueAndPaper()
           qPrintable(queue), qPrintable(option.isEmpty() ? printer.join(' ') : option), box.width(),
           box.height(), picture.x(), picture.y(), picture.width(), picture.height(),
           pictures[0].width, pictures[0].height, askedDpi);
+    // A driver's custom size as the queue's default is stated by the server
+    // as media-default "unknown", with no media-col-default: the page goes on
+    // the locale's paper, and the driver's filter shrinks it onto the custom
+    // size (145.5 x 87.5 pt at 0, 12 pt). Only the driver's own file (its
+    // DefaultPageSize) names the size.
+    if (option.startsWith(QLatin1String("PageSize=Custom.")))
+        QEXPECT_FAIL("", "a driver's custom default size is not stated over IPP", Abort);
+    QCOMPARE(QSize(pictures[0].width, pictures[0].height), kPicture * ratio);
     QVERIFY2(qAbs(box.width() - paperPt.width()) < 1.5 &&
                  qAbs(box.height() - paperPt.height()) < 1.5,
              qPrintable(QStringLiteral("MediaBox %1 x %2").arg(box.width()).arg(box.height())));
