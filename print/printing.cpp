@@ -5,7 +5,7 @@
 namespace qarn
 {
 
-std::optional<QString> OneJobAtATime::printPage(const PageImage& page)
+std::optional<QString> OneJobAtATime::printPage(const PageToPrint& page)
 {
     if (m_handingOver)
         return QString::fromLatin1(kPrintingInProgress);

@@ -17,6 +17,7 @@
 #include <QImage>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -30,6 +31,32 @@ struct PageImage {
     QImage image;
     qreal logicalDpiX = 96;
     qreal logicalDpiY = 96;
+};
+
+// The page as it is handed to a printer: painted only once the printer is
+// known, for its resolution, so that pictures are drawn as finely as the
+// printer prints them. Either way it keeps its size on paper.
+class PageToPrint
+{
+public:
+    // Paints the page for a printer of `printerDpi` dots per inch across; it
+    // runs on the thread that called printPage.
+    using Painter = std::function<PageImage(qreal printerDpi)>;
+
+    // Both convert implicitly: a printer takes either.
+    // NOLINTNEXTLINE(google-explicit-constructor)
+    PageToPrint(Painter painter) : m_painter(std::move(painter)) {}
+    // A page painted already, the same whatever the printer.
+    // NOLINTNEXTLINE(google-explicit-constructor)
+    PageToPrint(PageImage painted)
+        : m_painter([painted = std::move(painted)](qreal) { return painted; })
+    {
+    }
+
+    [[nodiscard]] PageImage paintFor(qreal printerDpi) const { return m_painter(printerDpi); }
+
+private:
+    Painter m_painter;
 };
 
 // The printing layer's own words; the error box adds the full stop.
@@ -68,14 +95,14 @@ inline constexpr const char* kAsksForPassword = "%1 asks for a password";
 inline constexpr const char* kPrinterRefused = "The printer %1 refused %2: %3";
 inline constexpr const char* kPrintAbandoned = "The print was abandoned as the program ended";
 
-// Prints one picture as one job of one page on the system's default printer,
-// with that printer's defaults and no dialog. A failure comes back as its
-// message (no full stop); nothing is thrown.
+// Prints one page as one job on the system's default printer, with that
+// printer's defaults and no dialog, the page painted for its resolution. A failure comes back as
+// its message (no full stop); nothing is thrown.
 class PagePrinter
 {
 public:
     virtual ~PagePrinter() = default;
-    [[nodiscard]] virtual std::optional<QString> printPage(const PageImage& page) = 0;
+    [[nodiscard]] virtual std::optional<QString> printPage(const PageToPrint& page) = 0;
 };
 
 // Refuses a second page while the first is still being handed over: handing a
@@ -84,7 +111,7 @@ class OneJobAtATime final : public PagePrinter
 {
 public:
     explicit OneJobAtATime(std::unique_ptr<PagePrinter> inner) : m_inner(std::move(inner)) {}
-    [[nodiscard]] std::optional<QString> printPage(const PageImage& page) override;
+    [[nodiscard]] std::optional<QString> printPage(const PageToPrint& page) override;
 
 private:
     std::unique_ptr<PagePrinter> m_inner;

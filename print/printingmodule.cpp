@@ -90,7 +90,7 @@ std::optional<QString> ModulePagePrinter::load()
     return std::nullopt;
 }
 
-std::optional<QString> ModulePagePrinter::printPage(const PageImage& page)
+std::optional<QString> ModulePagePrinter::printPage(const PageToPrint& page)
 {
     if (!m_printer) {
         if (auto failure = load())

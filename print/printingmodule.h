@@ -25,7 +25,7 @@ class ModulePagePrinter final : public PagePrinter
 {
 public:
     explicit ModulePagePrinter(QStringList candidates) : m_candidates(std::move(candidates)) {}
-    [[nodiscard]] std::optional<QString> printPage(const PageImage& page) override;
+    [[nodiscard]] std::optional<QString> printPage(const PageToPrint& page) override;
 
 private:
     [[nodiscard]] std::optional<QString> load();

@@ -15,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "print/handoverlimit.h"
 #include "print/printerdefaults.h"
@@ -141,12 +142,14 @@ class Submission
 {
 public:
     Submission(PrintServerAddress server, HandOverLimit& limit,
-               const std::function<void(PrintStage)>& onStage)
-        : m_connection(std::move(server), limit), m_limit(limit), m_onStage(onStage)
+               const std::function<void(PrintStage)>& onStage, std::chrono::milliseconds whole)
+        : m_connection(std::move(server), limit), m_limit(limit), m_onStage(onStage), m_whole(whole)
     {
     }
 
-    std::optional<QString> run(const PageImage& page)
+    // `paint` asks the window's thread for the page at a resolution; no page
+    // means the hand-over was cut meanwhile.
+    std::optional<QString> run(const std::function<std::optional<PageImage>(qreal)>& paint)
     {
         stage(PrintStage::Check);
         if (auto failure = m_connection.open())
@@ -170,7 +173,13 @@ public:
                     defaults = memberDefaults;
             }
         }
-        const QByteArray pdf = pdfOf(page, defaults);
+        const std::optional<PageImage> page = paint(defaults.dpiX);
+        if (!page)
+            return m_limit.abandoned()
+                       ? QString::fromLatin1(kPrintAbandoned)
+                       : QString::fromLatin1(kHandOverTooLong)
+                             .arg(serverName(), QString::number(double(m_whole.count()) / 1000.0));
+        const QByteArray pdf = pdfOf(*page, defaults);
 
         stage(PrintStage::CreateJob);
         IppAnswer job;
@@ -297,6 +306,7 @@ private:
     PrintServerConnection m_connection;
     HandOverLimit& m_limit;
     const std::function<void(PrintStage)>& m_onStage;
+    const std::chrono::milliseconds m_whole;
     QString m_name;
     QByteArray m_uri;
     QByteArray m_resource;
@@ -310,11 +320,38 @@ struct HandOver {
     {
     }
 
+    // On the talking thread: the page painted for `printerDpi` by the window's
+    // thread, which paints it between its events; none once the window's
+    // thread stopped waiting or the time ran out.
+    std::optional<PageImage> paintedPage(const PageToPrint& page, qreal printerDpi)
+    {
+        std::unique_lock lock(mutex);
+        if (waiting == nullptr)
+            return std::nullopt;
+        // The loop is told only while it waits, and a call posted to it dies
+        // with it: `page` outlives every call that runs.
+        QMetaObject::invokeMethod(
+            waiting,
+            [this, &page, printerDpi] {
+                PageImage fresh = page.paintFor(printerDpi);
+                const std::lock_guard paintedLock(mutex);
+                painted = std::move(fresh);
+                pageReady.notify_all();
+            },
+            Qt::QueuedConnection);
+        limit.beginStep();
+        pageReady.wait_for(lock, limit.remaining(),
+                           [this] { return painted.has_value() || waiting == nullptr; });
+        return std::exchange(painted, std::nullopt);
+    }
+
     HandOverLimit limit;
     std::mutex mutex;
     std::condition_variable ended;
+    std::condition_variable pageReady;
     bool done = false;
     std::optional<QString> failure;
+    std::optional<PageImage> painted;
     QEventLoop* waiting = nullptr; // told when done, while it waits
 };
 
@@ -333,14 +370,18 @@ SystemPagePrinter::SystemPagePrinter(std::function<void(PrintStage)> onStage,
 {
 }
 
-std::optional<QString> SystemPagePrinter::printPage(const PageImage& page)
+std::optional<QString> SystemPagePrinter::printPage(const PageToPrint& page)
 {
     const PrintServerAddress server = PrintServerAddress::ofThisThread();
     const auto handOver = std::make_shared<HandOver>(m_deadlines);
     QEventLoop loop;
     handOver->waiting = &loop;
-    std::thread([handOver, server, page, onStage = m_onStage] {
-        auto failure = Submission(server, handOver->limit, onStage).run(page);
+    std::thread([handOver, server, &page, onStage = m_onStage, whole = m_deadlines.whole] {
+        // `page` is only used while the window's thread waits in this call.
+        const auto paint = [&handOver, &page](qreal printerDpi) {
+            return handOver->paintedPage(page, printerDpi);
+        };
+        auto failure = Submission(server, handOver->limit, onStage, whole).run(paint);
         const std::lock_guard lock(handOver->mutex);
         handOver->failure = std::move(failure);
         handOver->done = true;
@@ -368,6 +409,7 @@ std::optional<QString> SystemPagePrinter::printPage(const PageImage& page)
 
     std::unique_lock lock(handOver->mutex);
     handOver->waiting = nullptr;
+    handOver->pageReady.notify_all();
     if (!handOver->done) {
         const bool abandoned = !overTime;
         handOver->limit.cut(abandoned);

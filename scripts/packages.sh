@@ -17,6 +17,7 @@ QARN_TEST_PACKAGES=(
     clang-format
     xvfb xauth x11-utils xdotool imagemagick
     cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils
+    cups-filters cups-ipp-utils avahi-daemon
     dbus-daemon at-spi2-core python3-pyatspi
     orca speech-dispatcher speech-dispatcher-espeak-ng
     openbox strace procps

@@ -271,15 +271,18 @@ void TQarnCalcMain::StayOnTop1Click()
 
 void TQarnCalcMain::Print1Click()
 {
-    // Paper gets dark text on white: all eight pages change, though only the
-    // page shown is printed. Handing the page over lets the window repaint,
-    // so it goes only once the screen colours are back.
-    qarn::PageImage page;
-    {
+    // The page is painted once the printer is known, with the pictures drawn
+    // for its resolution, at the same size on paper. Paper gets dark text on
+    // white: all eight pages change, though only the page shown is printed,
+    // and the screen colours are back before the window can repaint.
+    QWidget* clientArea = centralWidget();
+    const auto paint = [this, clientArea](qreal printerDpi) {
         const qarn::PrintScheme paper(this);
-        page = qarn::paperPicture(centralWidget());
-    }
-    if (const auto failure = m_printer.printPage(page))
+        return qarn::paperPicture(clientArea,
+                                  qarn::paperPixelRatio(printerDpi, clientArea->logicalDpiX(),
+                                                        clientArea->devicePixelRatioF()));
+    };
+    if (const auto failure = m_printer.printPage(qarn::PageToPrint::Painter(paint)))
         m_errors.showError(*failure);
 }
 

@@ -1,6 +1,6 @@
 // The first print's cost over a later one: the first loads the print module
 // (Qt Print Support, libcups and the print server's plugin) before it prints.
-// Prints a window-sized picture several times on the default printer of the
+// Prints a window-sized page several times on the default printer of the
 // print server that the environment names (CUPS_SERVER), e.g. one started
 // with scripts/cups.sh.
 //
@@ -10,6 +10,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -30,14 +31,21 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     const int prints = argc > 1 ? std::max(2, std::atoi(argv[1])) : kDefaultPrints;
 
-    QImage page(406, 244, QImage::Format_RGB32);
-    page.fill(Qt::white);
+    // A window-sized page painted, as File, Print paints it, once the
+    // printer is known: in as many pixels a screen pixel as its resolution
+    // shows (up to three), at the same size on paper.
+    const auto paint = [](qreal printerDpi) {
+        const int ratio = std::clamp(int(std::ceil(printerDpi / 96 - 1e-3)), 1, 3);
+        QImage page(QSize(406, 244) * ratio, QImage::Format_RGB32);
+        page.fill(Qt::white);
+        return qarn::PageImage{page, 96.0 * ratio, 96.0 * ratio};
+    };
     const auto printer = qarn::makeSystemPrinter();
     std::vector<double> ms;
     for (int i = 0; i < prints; ++i) {
         QElapsedTimer clock;
         clock.start();
-        if (const auto failure = printer->printPage({page, 96, 96})) {
+        if (const auto failure = printer->printPage(qarn::PageToPrint::Painter(paint))) {
             std::fprintf(stderr, "printbench: %s\n", qPrintable(*failure));
             return 2;
         }

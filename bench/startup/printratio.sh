@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# The hand-over of a page to a healthy print server, this build's print module
-# against another (a baseline built from an older tree), timed in one run on
-# a private print server: printbench from two folders, each with its module,
-# in turns.
-#   bench/startup/printratio.sh BUILD_DIR BASELINE_MODULE [ROUNDS]
+# The hand-over of a page to a healthy print server, this build's against
+# another's (a baseline built from an older tree), timed in one run on a
+# private print server: each build's printbench with its own print module, in
+# turns. (The seam between the bench and the module may differ between the
+# two: each bench goes with its module.)
+#   bench/startup/printratio.sh BUILD_DIR BASELINE_BUILD_DIR [ROUNDS]
+# A baseline needs only: cmake --build DIR --target printbench qarncalc-print
 set -euo pipefail
 build=$(realpath "$1")
 baseline=$(realpath "$2")
@@ -14,12 +16,9 @@ trap 'bash "$here/../../scripts/cups.sh" stop "$work/cups" >/dev/null 2>&1; rm -
 bash "$here/../../scripts/cups.sh" start "$work/cups" >/dev/null
 export CUPS_SERVER=$work/cups/cups.sock HOME=$work QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$work
 unset LPDEST PRINTER
-for side in this baseline; do
-    mkdir -p "$work/$side"
-    cp "$build/bin/printbench" "$work/$side/"
-done
-cp "$build/bin/qarncalc-print.so" "$work/this/"
-cp "$baseline" "$work/baseline/qarncalc-print.so"
+mkdir -p "$work/this" "$work/baseline"
+cp "$build/bin/printbench" "$build/bin/qarncalc-print.so" "$work/this/"
+cp "$baseline/bin/printbench" "$baseline/bin/qarncalc-print.so" "$work/baseline/"
 
 later() { "$work/$1/printbench" 6 | sed -n 's/^| later print (median of [0-9]*) | \([0-9.]*\) ms |$/\1/p'; }
 this=() base=()

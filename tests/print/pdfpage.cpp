@@ -34,15 +34,16 @@ QString outputDir()
 
 } // namespace
 
-QStringList producedPdfs()
+QStringList producedPdfs(const QString& folder)
 {
-    QStringList files = QDir(outputDir()).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+    const QString dir = folder.isEmpty() ? outputDir() : folder;
+    QStringList files = QDir(dir).entryList({QStringLiteral("*.pdf")}, QDir::Files);
     for (QString& file : files)
-        file = outputDir() + QLatin1Char('/') + file;
+        file = dir + QLatin1Char('/') + file;
     return files;
 }
 
-QString waitForNewPdf(const QStringList& before, int timeoutMs)
+QString waitForNewPdf(const QStringList& before, int timeoutMs, const QString& folder)
 {
     const QDeadlineTimer deadline(timeoutMs);
     // cups-pdf writes the file before the server marks the job completed, so
@@ -56,7 +57,7 @@ QString waitForNewPdf(const QStringList& before, int timeoutMs)
         QThread::msleep(100);
     }
     QStringList fresh;
-    for (const QString& file : producedPdfs())
+    for (const QString& file : producedPdfs(folder))
         if (!before.contains(file))
             fresh.append(file);
     return fresh.size() == 1 ? fresh.first() : QString();
@@ -99,6 +100,16 @@ QList<PdfPicture> pictures(const QString& pdf)
             {cells[3].toInt(), cells[4].toInt(), cells[12].toDouble(), cells[13].toDouble()});
     }
     return found;
+}
+
+QImage firstPicture(const QString& pdf)
+{
+    QTemporaryDir dir;
+    const QString stem = dir.filePath(QStringLiteral("picture"));
+    run(QStringLiteral("pdfimages"),
+        {QStringLiteral("-png"), QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+         QStringLiteral("1"), pdf, stem});
+    return QImage(stem + QStringLiteral("-000.png")).convertToFormat(QImage::Format_RGB32);
 }
 
 QImage renderPage(const QString& pdf, int dpi)

@@ -13,12 +13,14 @@
 namespace qarn::test
 {
 
-// The PDFs now in the queue's output directory (QARN_PDF_OUT).
-[[nodiscard]] QStringList producedPdfs();
+// The PDFs now in the queue's output directory (QARN_PDF_OUT), or in `folder`.
+[[nodiscard]] QStringList producedPdfs(const QString& folder = {});
 
 // Waits until the server has no job left to process, then returns the one
-// PDF that is new against `before`; empty when none or several appeared.
-[[nodiscard]] QString waitForNewPdf(const QStringList& before, int timeoutMs = 60000);
+// PDF in the output directory (or `folder`) that is new against `before`;
+// empty when none or several appeared.
+[[nodiscard]] QString waitForNewPdf(const QStringList& before, int timeoutMs = 60000,
+                                    const QString& folder = {});
 
 // Jobs the server keeps in its history, with their names, newest last.
 [[nodiscard]] QStringList completedJobNames();
@@ -32,6 +34,8 @@ struct PdfPicture {
 
 [[nodiscard]] int pageCount(const QString& pdf);
 [[nodiscard]] QList<PdfPicture> pictures(const QString& pdf);
+// The first picture of the first page, pixel for pixel as it is stored.
+[[nodiscard]] QImage firstPicture(const QString& pdf);
 
 // The first page rendered at `dpi` pixels per inch.
 [[nodiscard]] QImage renderPage(const QString& pdf, int dpi);

@@ -15,7 +15,7 @@ int main(int argc, char* argv[])
     QImage page(40, 20, QImage::Format_RGB32);
     page.fill(Qt::white);
     const auto printer = qarn::makeSystemPrinter();
-    const auto failure = printer->printPage({page, 96, 96});
+    const auto failure = printer->printPage(qarn::PageImage{page, 96, 96});
     std::printf("%s\n", failure ? qPrintable(*failure) : "printed");
     return failure ? 1 : 0;
 }

@@ -22,9 +22,11 @@
 #include "print/printing.h"
 #include "print/printingmodule.h"
 #include "print/printingsystem.h"
+#include "tests/print/pdfpage.h"
 #include "tests/print/windowlook.h"
 #include "tests/support/windowfixture.h"
 #include "ui/paper/printscheme.h"
+#include "ui/picture.h"
 
 using qarn::PageImage;
 
@@ -49,6 +51,8 @@ private slots:
     void printSchemeCoversTheWholeFormAndGivesItBack();
     void printedPageIsBlackOnWhite_data();
     void printedPageIsBlackOnWhite();
+    void pageIsPaintedForThePrintersResolution_data();
+    void pageIsPaintedForThePrintersResolution();
     void focusedControlPrintsUnfocused_data();
     void focusedControlPrintsUnfocused();
     void missingModuleLeavesTheWindowUsable();
@@ -327,6 +331,54 @@ void TestPrintLayer::printedPageIsBlackOnWhite()
     QCOMPARE(qarn::test::inkProblem(picture, qarn::test::pagePanels(window)[page],
                                     window->centralWidget()),
              QString());
+}
+
+void TestPrintLayer::pageIsPaintedForThePrintersResolution_data()
+{
+    QTest::addColumn<qreal>("printerDpi");
+    QTest::addColumn<int>("ratio");
+    // clang-format off
+    QTest::newRow("72 dpi")   << 72.0  << 1;
+    QTest::newRow("96 dpi")   << 96.0  << 1;
+    QTest::newRow("150 dpi")  << 150.0 << 2;
+    QTest::newRow("300 dpi")  << 300.0 << 3;
+    QTest::newRow("600 dpi")  << 600.0 << 3;
+    // clang-format on
+}
+
+// The page handed over is painted for the printer the print goes to: as many
+// pixels a screen pixel as its resolution can show (up to the finest
+// drawing), the pictures in the drawing made for that, and the same size on
+// paper whatever the printer.
+void TestPrintLayer::pageIsPaintedForThePrintersResolution()
+{
+    QFETCH(qreal, printerDpi);
+    QFETCH(int, ratio);
+    qarn::RecordingPagePrinter printer;
+    printer.printerDpi = printerDpi;
+    const auto fixture = showWindow(printer);
+    QWidget* client = fixture->window.centralWidget();
+
+    qarn::test::print(fixture->window);
+    QCOMPARE(printer.pages.size(), 1);
+    const PageImage& page = printer.pages.first();
+    QCOMPARE(page.image.size(), client->size() * ratio);
+    QCOMPARE(page.logicalDpiX, client->logicalDpiX() * qreal(ratio));
+    QCOMPARE(page.logicalDpiY, client->logicalDpiY() * qreal(ratio));
+    QCOMPARE(
+        qarn::printedSize(page.image.size(), page.logicalDpiX, page.logicalDpiY, 300, 300),
+        qarn::printedSize(client->size(), client->logicalDpiX(), client->logicalDpiY(), 300, 300));
+
+    const auto* logo = fixture->find<QLabel>(QStringLiteral("Image1"));
+    QImage drawn = qarn::readPicture(
+                       qarn::drawnPicture(logo->property(qarn::pictureProperty).toString(), ratio))
+                       .convertToFormat(QImage::Format_RGB32);
+    drawn.setDevicePixelRatio(1);
+    QImage printed = page.image.copy(QRect(logo->mapTo(client, QPoint(0, 0)) * ratio, drawn.size()))
+                         .convertToFormat(QImage::Format_RGB32);
+    printed.setDevicePixelRatio(1);
+    QVERIFY2(qarn::test::meanDifference(printed, drawn) < 1,
+             qPrintable(QString::number(qarn::test::meanDifference(printed, drawn))));
 }
 
 void TestPrintLayer::focusedControlPrintsUnfocused_data()

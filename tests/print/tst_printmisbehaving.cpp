@@ -212,7 +212,9 @@ void TestPrintMisbehaving::misbehavingServerIsToldWithin5Seconds()
     QVERIFY2(timing.ms < kAnsweredWithinMs, qPrintable(QString::number(timing.ms)));
     if (expected.contains(QLatin1String("no complete answer within 3 s")))
         QVERIFY2(timing.ms < kOneStepCutWithinMs, qPrintable(QString::number(timing.ms)));
-    QVERIFY2(timing.paints > 0, "the window did not repaint while printing");
+    // Asked to repaint every 50 ms: a print that takes a while shows it did.
+    if (timing.ms >= 200)
+        QVERIFY2(timing.paints > 0, "the window did not repaint while printing");
     QVERIFY2(timing.longestGap < 1000, qPrintable(QString::number(timing.longestGap)));
     QVERIFY(!QFile::exists(server.document()));
 }
@@ -227,7 +229,8 @@ void TestPrintMisbehaving::healthyServerTakesThePage_data()
 }
 
 // The page as the server got it: A4 from the printer's defaults, the picture
-// at its size on the screen.
+// at its size on the screen, painted for the printer's 300 dpi (stated in
+// dots per inch or per centimetre): three pixels a screen pixel.
 void TestPrintMisbehaving::healthyServerTakesThePage()
 {
     QFETCH(QString, mode);
@@ -244,7 +247,9 @@ void TestPrintMisbehaving::healthyServerTakesThePage()
     QCOMPARE(mediaBox(server.document()), QStringLiteral("0.00 0.00 595.00 842.00"));
     const auto pictures = qarn::test::pictures(server.document());
     QCOMPARE(pictures.size(), 1);
-    QVERIFY2(qAbs(pictures[0].ppiX - 96) <= 1 && qAbs(pictures[0].ppiY - 96) <= 1,
+    QCOMPARE(QSize(pictures[0].width, pictures[0].height),
+             fixture.window.centralWidget()->size() * 3);
+    QVERIFY2(qAbs(pictures[0].ppiX - 288) <= 1 && qAbs(pictures[0].ppiY - 288) <= 1,
              qPrintable(QStringLiteral("%1 x %2 ppi").arg(pictures[0].ppiX).arg(pictures[0].ppiY)));
 }
 

@@ -63,7 +63,7 @@ void TestPrintServer::pictureLandsAtTopLeftAtScreenSize()
     const QStringList before = qarn::test::producedPdfs();
 
     qarn::SystemPagePrinter printer;
-    QCOMPARE(printer.printPage({card, screenDpi, screenDpi}), std::nullopt);
+    QCOMPARE(printer.printPage(qarn::PageImage{card, screenDpi, screenDpi}), std::nullopt);
 
     const QString pdf = qarn::test::waitForNewPdf(before);
     QVERIFY2(!pdf.isEmpty(), "the queue wrote no PDF, or more than one");
@@ -105,7 +105,7 @@ void TestPrintServer::jobHasAnEmptyName()
 {
     const QStringList before = qarn::test::producedPdfs();
     qarn::SystemPagePrinter printer;
-    QCOMPARE(printer.printPage({testCard({50, 50}), 96, 96}), std::nullopt);
+    QCOMPARE(printer.printPage(qarn::PageImage{testCard({50, 50}), 96, 96}), std::nullopt);
     QVERIFY(!qarn::test::waitForNewPdf(before).isEmpty());
     const QStringList names = qarn::test::completedJobNames();
     QVERIFY(!names.isEmpty());
@@ -122,7 +122,7 @@ void TestPrintServer::refusalOfTheServerIsItsOwnMessage()
 
     const QStringList before = qarn::test::producedPdfs();
     qarn::SystemPagePrinter printer;
-    const auto failure = printer.printPage({testCard({50, 50}), 96, 96});
+    const auto failure = printer.printPage(qarn::PageImage{testCard({50, 50}), 96, 96});
     QVERIFY(failure.has_value());
     QVERIFY2(failure->contains(queue) && failure->contains(QStringLiteral("not accepting jobs")),
              qPrintable(*failure));
