@@ -4,8 +4,8 @@
 #include "print/printingmodule.h"
 #include "print/printingsystem.h"
 
-extern "C" Q_DECL_EXPORT qarn::PagePrinter* qarnCreateSystemPagePrinter()
+extern "C" Q_DECL_EXPORT qarn::PagePrinter* qarnCreateSystemPagePrinter2()
 {
-    static_assert(std::is_same_v<decltype(&qarnCreateSystemPagePrinter), qarn::CreatePagePrinter>);
+    static_assert(std::is_same_v<decltype(&qarnCreateSystemPagePrinter2), qarn::CreatePagePrinter>);
     return new qarn::SystemPagePrinter;
 }

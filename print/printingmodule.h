@@ -9,9 +9,10 @@ namespace qarn
 {
 
 // The module's one entry: a new printer for the system's default printer,
-// owned by the caller.
+// owned by the caller. Its name changes whenever the PagePrinter seam does,
+// so a module left from another build is refused, never called wrongly.
 using CreatePagePrinter = PagePrinter* (*)();
-inline constexpr char kPrintModuleEntry[] = "qarnCreateSystemPagePrinter";
+inline constexpr char kPrintModuleEntry[] = "qarnCreateSystemPagePrinter2";
 
 // Where the print module may be: beside the program (a build tree), then in
 // the program's library folder (an installed tree).

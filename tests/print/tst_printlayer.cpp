@@ -26,7 +26,7 @@
 #include "tests/print/windowlook.h"
 #include "tests/support/windowfixture.h"
 #include "ui/paper/printscheme.h"
-#include "ui/picture.h"
+#include "ui/widgets/picture.h"
 
 using qarn::PageImage;
 

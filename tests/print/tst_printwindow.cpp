@@ -15,7 +15,7 @@
 #include "tests/support/windowfixture.h"
 #include "ui/paper/paperpicture.h"
 #include "ui/paper/printscheme.h"
-#include "ui/picture.h"
+#include "ui/widgets/picture.h"
 
 // File, Print in the main window, through the print module, on the private
 // print server whose default queue writes PDFs: what came out on paper (the
