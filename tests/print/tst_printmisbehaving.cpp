@@ -10,7 +10,7 @@
 #include "print/printing.h"
 #include "print/printingsystem.h"
 #include "tests/print/pdfpage.h"
-#include "tests/print/printwatchdog.h"
+#include "tests/print/timedprint.h"
 #include "tests/print/windowlook.h"
 #include "tests/support/windowfixture.h"
 
@@ -71,51 +71,11 @@ private:
     int m_port = 0;
 };
 
-class PaintCounter final : public QObject
-{
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
-
-struct Timing {
-    qint64 ms = 0;         // the whole print
-    int paints = 0;        // the window's repaints meanwhile
-    qint64 longestGap = 0; // the longest the window's event loop stood still
-};
-
 // File, Print, with something asking the window to repaint all the time.
-Timing timedPrint(WindowFixture& fixture)
+PrintTiming timedPrint(WindowFixture& fixture)
 {
-    PaintCounter counter;
-    QWidget* panel = qarn::test::pagePanels(&fixture.window).first();
-    panel->installEventFilter(&counter);
-    QElapsedTimer clock;
-    qint64 lastTick = 0;
-    qint64 longestGap = 0;
-    QTimer ticker;
-    QObject::connect(&ticker, &QTimer::timeout, panel, [&] {
-        longestGap = std::max(longestGap, clock.elapsed() - lastTick);
-        lastTick = clock.elapsed();
-        panel->update();
-    });
-    ticker.start(50);
-    clock.start();
-    {
-        const PrintWatchdog watchdog(std::chrono::seconds(10),
-                                     "File, Print of " + std::string(QTest::currentDataTag()));
-        qarn::test::print(fixture.window);
-    }
-    const qint64 total = clock.elapsed();
-    panel->removeEventFilter(&counter);
-    return {total, counter.paints, std::max(longestGap, total - lastTick)};
+    return ::timedPrint(fixture, std::chrono::milliseconds(50),
+                        "File, Print of " + std::string(QTest::currentDataTag()));
 }
 
 QString mediaBox(const QString& pdf)
@@ -198,7 +158,7 @@ void TestPrintMisbehaving::misbehavingServerIsToldWithin5Seconds()
     WindowFixture fixture(printer);
     QVERIFY(fixture.show());
 
-    const Timing timing = timedPrint(fixture);
+    const PrintTiming timing = timedPrint(fixture);
     qInfo("%s: %.2f s, %s", qPrintable(mode), double(timing.ms) / 1000.0,
           qPrintable(fixture.errors.messages.value(0)));
     // "*": the rest is the system's own words.
@@ -240,7 +200,7 @@ void TestPrintMisbehaving::healthyServerTakesThePage()
     WindowFixture fixture(printer);
     QVERIFY(fixture.show());
 
-    const Timing timing = timedPrint(fixture);
+    const PrintTiming timing = timedPrint(fixture);
     QCOMPARE(fixture.errors.messages, QStringList());
     QVERIFY2(timing.ms < kAnsweredWithinMs, qPrintable(QString::number(timing.ms)));
     // A4, in whole points.

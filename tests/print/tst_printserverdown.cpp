@@ -12,7 +12,7 @@
 #include "print/printing.h"
 #include "print/printingsystem.h"
 #include "tests/print/pdfpage.h"
-#include "tests/print/printwatchdog.h"
+#include "tests/print/timedprint.h"
 #include "tests/print/windowlook.h"
 #include "tests/support/windowfixture.h"
 
@@ -51,20 +51,6 @@ namespace
 
 constexpr double kFewSeconds = 5;
 
-class PaintCounter final : public QObject
-{
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
-
 QString noAnswer(const QString& step)
 {
     return QString::fromLatin1(qarn::kServerNoFullAnswer)
@@ -97,34 +83,13 @@ void TestPrintServerDown::cleanup()
 
 TestPrintServerDown::Timing TestPrintServerDown::timedPrint()
 {
-    // Something asks the window to repaint all the time.
-    PaintCounter counter;
-    QWidget* panel = qarn::test::pagePanels(&m_fixture->window).first();
-    panel->installEventFilter(&counter);
-    QElapsedTimer clock;
-    qint64 lastTick = 0;
-    qint64 longestGap = 0;
-    QTimer ticker;
-    QObject::connect(&ticker, &QTimer::timeout, panel, [&] {
-        longestGap = std::max(longestGap, clock.elapsed() - lastTick);
-        lastTick = clock.elapsed();
-        panel->update();
-    });
-    ticker.start(100);
-
-    clock.start();
-    {
-        const PrintWatchdog watchdog(std::chrono::seconds(10),
-                                     std::string("File, Print ") + QTest::currentTestFunction());
-        qarn::test::print(m_fixture->window);
-    }
-    const qint64 total = clock.elapsed();
-    longestGap = std::max(longestGap, total - lastTick);
-    panel->removeEventFilter(&counter);
-    const double seconds = double(total) / 1000.0;
-    const double stillSeconds = double(longestGap) / 1000.0;
+    const PrintTiming timing =
+        ::timedPrint(*m_fixture, std::chrono::milliseconds(100),
+                     std::string("File, Print ") + QTest::currentTestFunction());
+    const double seconds = double(timing.ms) / 1000.0;
+    const double stillSeconds = double(timing.longestGap) / 1000.0;
     qInfo("print took %.2f s, the window stood still for at most %.2f s", seconds, stillSeconds);
-    return {seconds, counter.paints, stillSeconds};
+    return {seconds, timing.paints, stillSeconds};
 }
 
 void TestPrintServerDown::stalledServerIsNotAnsweringWithinSeconds()
