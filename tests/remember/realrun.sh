@@ -57,6 +57,20 @@ quit() {
     wait "$app" || fail "the program ended with status $?"
 }
 modeItem() { xdotool key --delay 300 alt+m r; sleep 0.3; }
+# Waits for the error box (its title is the program's), closes it with Enter
+# and gives the main window the keyboard back; WHAT names the box on failure.
+closeErrorBox() {
+    local box="" _
+    for _ in $(seq 50); do
+        box=$(xdotool search --onlyvisible --name '^Selvo Qarn Stock Calculator$' 2>/dev/null | head -1) || true
+        [ -n "$box" ] && break
+        sleep 0.1
+    done
+    [ -n "$box" ] || fail "no error box for $1"
+    xdotool windowactivate --sync "$box" key Return
+    sleep 0.3
+    xdotool windowactivate --sync "$window"
+}
 
 # 1. Check the item, type into the first field, exit.
 start
@@ -204,16 +218,7 @@ mkdir -p "$config"
 echo 'not a folder' >"$config/qarncalc"
 start
 modeItem
-box=""
-for _ in $(seq 50); do
-    box=$(xdotool search --onlyvisible --name '^Selvo Qarn Stock Calculator$' 2>/dev/null | head -1) || true
-    [ -n "$box" ] && break
-    sleep 0.1
-done
-[ -n "$box" ] || fail "no error box for the failed save"
-xdotool windowactivate --sync "$box" key Return
-sleep 0.3
-xdotool windowactivate --sync "$window"
+closeErrorBox "the failed save"
 quit
 grep -q "^Remember Entries: cannot save the entries to $config/qarncalc/entries.ini: " "$work/out" ||
     fail "nothing on standard error: $(cat "$work/out")"
@@ -238,16 +243,7 @@ took=$((($(date +%s%N) - begun) / 1000000))
 [ -n "$window" ] || fail "with a FIFO as the file the main window did not come up"
 # The start pause and a loaded machine: well under the wait for a writer.
 [ "$took" -lt 6000 ] || fail "with a FIFO as the file the window took $took ms"
-box=""
-for _ in $(seq 50); do
-    box=$(xdotool search --onlyvisible --name '^Selvo Qarn Stock Calculator$' 2>/dev/null | head -1) || true
-    [ -n "$box" ] && break
-    sleep 0.1
-done
-[ -n "$box" ] || fail "no error box for the FIFO"
-xdotool windowactivate --sync "$box" key Return
-sleep 0.3
-xdotool windowactivate --sync "$window"
+closeErrorBox "the FIFO"
 quit
 grep -q "^Remember Entries: cannot read $config/qarncalc/entries.ini: not a regular file" "$work/out" ||
     fail "the FIFO was not named: $(cat "$work/out")"
