@@ -10,8 +10,8 @@
 #include <chrono>
 #include <string>
 
-#include "tests/print/printwatchdog.h"
 #include "tests/print/windowlook.h"
+#include "tests/support/watchdog.h"
 #include "tests/support/windowfixture.h"
 
 // How a File, Print went while something asked the window to repaint all the
@@ -56,7 +56,9 @@ inline PrintTiming timedPrint(WindowFixture& fixture, std::chrono::milliseconds 
     ticker.start(tick);
     clock.start();
     {
-        const PrintWatchdog watchdog(std::chrono::seconds(10), what);
+        const Watchdog watchdog(
+            std::chrono::seconds(10),
+            what + " has not ended within 10 s: a step of the print has no deadline");
         qarn::test::print(fixture.window);
     }
     const qint64 total = clock.elapsed();

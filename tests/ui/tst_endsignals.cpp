@@ -3,17 +3,13 @@
 #include <QTest>
 #include <QThread>
 
-#include <condition_variable>
 #include <csignal>
-#include <cstdio>
-#include <cstdlib>
-#include <mutex>
 #include <optional>
-#include <thread>
 
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "tests/support/watchdog.h"
 #include "ui/platform/endsignals.h"
 
 // SIGTERM and SIGHUP become a call on the event loop. The signals are sent
@@ -34,42 +30,6 @@ private slots:
 
 namespace
 {
-
-// Ends the test program with `cause` on standard error if this scope is
-// not left within `seconds`: a handler or a read that hangs the event loop
-// fails here and says why, rather than at the run's time-out.
-class Watchdog
-{
-public:
-    Watchdog(int seconds, const char* cause)
-        : m_thread([this, seconds, cause] {
-              std::unique_lock lock(m_mutex);
-              if (!m_done.wait_for(lock, std::chrono::seconds(seconds),
-                                   [this] { return m_left; })) {
-                  std::fprintf(stderr, "FAIL: %s\n", cause);
-                  std::_Exit(1);
-              }
-          })
-    {
-    }
-    ~Watchdog()
-    {
-        {
-            const std::lock_guard lock(m_mutex);
-            m_left = true;
-        }
-        m_done.notify_one();
-        m_thread.join();
-    }
-    Watchdog(const Watchdog&) = delete;
-    Watchdog& operator=(const Watchdog&) = delete;
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_done;
-    bool m_left = false;
-    std::thread m_thread;
-};
 
 constexpr char blockingRead[] =
     "the event loop hung reading the end-signal pipe: its read end must not block";
@@ -124,7 +84,7 @@ void TestEndSignals::eachSignalReachesTheEventLoop()
     int calls = 0;
     const qarn::EndSignals handler([&] { ++calls; });
     QVERIFY(handler.active());
-    const Watchdog watchdog(20, blockingRead);
+    const Watchdog watchdog(std::chrono::seconds(20), blockingRead);
     ::raise(signal);
     ::raise(signal);
     QTRY_VERIFY(calls >= 1);
@@ -148,7 +108,7 @@ void TestEndSignals::aFloodOfSignalsNeverBlocksTheHandler()
     QCOMPARE(ending->signal, 0);
     QCOMPARE(ending->status, 0);
     // The wake-ups the pipe holds still reach the event loop.
-    const Watchdog watchdog(20, blockingRead);
+    const Watchdog watchdog(std::chrono::seconds(20), blockingRead);
     QTRY_VERIFY(calls >= 1);
 }
 
@@ -166,7 +126,7 @@ void TestEndSignals::signalDuringASystemCallLetsItFinish()
         ::_exit(got == 1 ? 0 : 3); // 3: the read was broken off (EINTR)
     }
     QTRY_VERIFY_WITH_TIMEOUT(isSleeping(child), 20000);
-    const Watchdog watchdog(40, blockingRead);
+    const Watchdog watchdog(std::chrono::seconds(40), blockingRead);
     ::kill(child, SIGTERM);
     // The child's handler wrote to the pipe this process reads: it has run.
     QTRY_VERIFY_WITH_TIMEOUT(calls >= 1, 20000);
