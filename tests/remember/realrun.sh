@@ -57,6 +57,16 @@ quit() {
     wait "$app" || fail "the program ended with status $?"
 }
 modeItem() { xdotool key --delay 300 alt+m r; sleep 0.3; }
+# Closes two copies, the first started ($first, $firstWindow) first, then
+# the second ($second, whose window is the last started, $window).
+quitBoth() {
+    xdotool windowactivate --sync "$firstWindow"
+    sleep 0.3
+    app=$first quit
+    xdotool windowactivate --sync "$window"
+    sleep 0.3
+    app=$second quit
+}
 # Waits for the error box (its title is the program's), closes it with Enter
 # and gives the main window the keyboard back; WHAT names the box on failure.
 closeErrorBox() {
@@ -153,12 +163,7 @@ second=$app
 xdotool key ctrl+Tab
 sleep 0.3
 xdotool key ctrl+a type --delay 30 7
-xdotool windowactivate --sync "$firstWindow"
-sleep 0.3
-app=$first quit
-xdotool windowactivate --sync "$window"
-sleep 0.3
-app=$second quit
+quitBoth
 grep -qx 'PlanA=20' "$file" || fail "the first copy's change was lost: $(cat "$file")"
 grep -qx 'SizeA=7' "$file" || fail "the second copy's change was lost: $(cat "$file")"
 
@@ -179,12 +184,7 @@ calculatePlan 0 12
 start
 second=$app
 calculatePlan 1 30
-xdotool windowactivate --sync "$firstWindow"
-sleep 0.3
-app=$first quit
-xdotool windowactivate --sync "$window"
-sleep 0.3
-app=$second quit
+quitBoth
 kept() { sed -n "s/^$1=//p" "$file"; }
 given=$("$(dirname "$program")/qarncalc-cli" plan "$(kept PlanA)" "$(kept PlanB)" "$(kept PlanC)" "$(kept PlanD)" || true)
 shown=$(for label in P1 P2 P3; do
