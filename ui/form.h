@@ -79,6 +79,7 @@ public slots:
     void AboutClick();
     void Disclaimer1Click();
     void OnlineHelp1Click();
+    void Handbook1Click();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -110,6 +111,8 @@ private:
     qarn::PagePrinter& m_printer;
     std::function<void()> m_formCreate;
     QDialog* m_aboutBox = nullptr;
+    // Help, Handbook: a window of its own, a child of this one, made when first asked.
+    QWidget* m_handbook = nullptr;
     std::string m_decimalSeparator;
     std::array<PageControls, qarn::pageCount> m_pages{};
     qarn::PageAids* m_aids = nullptr;             // a child of the window

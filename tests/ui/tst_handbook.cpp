@@ -1,0 +1,269 @@
+#include <QAction>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextDocument>
+
+#include <memory>
+
+#include "calc/pages.h"
+#include "tests/support/windowfixture.h"
+#include "ui/manualmarkup.h"
+
+// The handbook: Help, Handbook opens the manual page's text in a window of
+// its own, without a network, and it explains every page and every field
+// and result the page table has.
+class TestHandbook : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void opensOfflineOnce();
+    void explainsEveryCaptionOfThePage_data();
+    void explainsEveryCaptionOfThePage();
+    void readsTheManualMarkup_data();
+    void readsTheManualMarkup();
+    void titlesSections_data();
+    void titlesSections();
+
+private:
+    QWidget* openHandbook() const;
+
+    std::unique_ptr<WindowFixture> m_fixture;
+};
+
+namespace
+{
+
+QString fromView(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+// A section of the document: the blocks after a heading, up to the next.
+struct Section {
+    QString heading;
+    QList<QTextBlock> blocks;
+};
+
+QList<Section> subsections(const QTextDocument& document)
+{
+    QList<Section> found;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const int level = block.blockFormat().headingLevel();
+        if (level == 3)
+            found.append({block.text(), {}});
+        else if (level != 0 && !found.isEmpty() && !found.last().blocks.isEmpty())
+            found.append({QString(), {}}); // a section heading ends the subsection
+        else if (!found.isEmpty())
+            found.last().blocks.append(block);
+    }
+    return found;
+}
+
+// The terms a section explains: the bold words of its term lines ("Equity",
+// or "High Since Entry, Low Since Entry"), each line bold but for commas.
+QStringList termsOf(const Section& section)
+{
+    QStringList terms;
+    for (const QTextBlock& block : section.blocks) {
+        QStringList bold;
+        bool onlyTerms = true;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.charFormat().fontWeight() >= QFont::Bold)
+                bold << fragment.text();
+            else if (fragment.text().trimmed() != QStringLiteral(","))
+                onlyTerms = false;
+        }
+        if (onlyTerms)
+            terms << bold;
+    }
+    return terms;
+}
+
+// Every caption a page shows beside a field or a result: the table's, with
+// a grid's row captions and column headings.
+QStringList captionsOf(const qarn::PageInfo& info)
+{
+    QStringList captions;
+    for (std::string_view caption : info.fieldCaptions)
+        captions << fromView(caption);
+    for (std::string_view caption : info.otherCaptions)
+        captions << fromView(caption);
+    for (std::string_view caption : info.labelCaptions)
+        captions << fromView(caption);
+    if (info.grid) {
+        for (std::string_view approach : info.grid->approaches)
+            captions << fromView(approach);
+        for (std::size_t column = 0; column < qarn::gridColumns; ++column) {
+            std::string heading;
+            qarn::appendGridColumnHeading(heading, *info.grid, column);
+            captions << QString::fromStdString(heading);
+        }
+    }
+    return captions;
+}
+
+bool namesPage(const QString& heading, const QString& tab)
+{
+    // "PTU-L, PTU-S, PTD-L, PTD-S: Price Targets" names PTU-L, not PTU.
+    const QString names = heading.section(u':', 0, 0);
+    return names.split(QStringLiteral(", ")).contains(tab);
+}
+
+} // namespace
+
+void TestHandbook::init()
+{
+    m_fixture = std::make_unique<WindowFixture>();
+    QVERIFY(m_fixture->show());
+}
+
+void TestHandbook::cleanup()
+{
+    m_fixture.reset();
+}
+
+QWidget* TestHandbook::openHandbook() const
+{
+    m_fixture->find<QAction>(QStringLiteral("Handbook1"))->trigger();
+    auto* handbook = m_fixture->window.findChild<QWidget*>(QStringLiteral("HandbookWindow"));
+    return handbook && handbook->isVisible() ? handbook : nullptr;
+}
+
+void TestHandbook::opensOfflineOnce()
+{
+    QWidget* handbook = openHandbook();
+    QVERIFY2(handbook, "Help, Handbook shows no handbook window");
+    QCOMPARE(handbook->windowTitle(), QStringLiteral("Qarn Calc Handbook"));
+    QVERIFY(handbook->isWindow());
+    QVERIFY(!handbook->isModal());
+    // Its text is the program's own: nothing is asked of the shell.
+    auto* text = handbook->findChild<QTextBrowser*>(QStringLiteral("HandbookText"));
+    QVERIFY(text);
+    QVERIFY2(text->toPlainText().contains(QStringLiteral("Remember Entries")),
+             qPrintable(text->toPlainText().left(200)));
+    QVERIFY(!text->openExternalLinks());
+    QVERIFY(m_fixture->shell.opened.isEmpty());
+    QVERIFY(m_fixture->errors.messages.isEmpty());
+    // A second asking shows the same window, not another.
+    QCOMPARE(openHandbook(), handbook);
+    QCOMPARE(m_fixture->window.findChildren<QWidget*>(QStringLiteral("HandbookWindow")).size(), 1);
+}
+
+void TestHandbook::explainsEveryCaptionOfThePage_data()
+{
+    QTest::addColumn<int>("page");
+    for (const qarn::PageInfo& info : qarn::allPages())
+        QTest::newRow(std::string(info.tabCaption).c_str()) << int(info.page);
+}
+
+void TestHandbook::explainsEveryCaptionOfThePage()
+{
+    QFETCH(int, page);
+    const qarn::PageInfo& info = qarn::pageInfo(qarn::Page(page));
+    const QString tab = fromView(info.tabCaption);
+    QWidget* handbook = openHandbook();
+    QVERIFY(handbook);
+    const QTextDocument& document =
+        *handbook->findChild<QTextBrowser*>(QStringLiteral("HandbookText"))->document();
+
+    QList<Section> naming;
+    for (const Section& section : subsections(document)) {
+        if (namesPage(section.heading, tab))
+            naming << section;
+    }
+    QVERIFY2(naming.size() == 1,
+             qPrintable(
+                 QStringLiteral("%1 subsection(s) name the page %2").arg(naming.size()).arg(tab)));
+    const QStringList terms = termsOf(naming.first());
+    for (const QString& caption : captionsOf(info)) {
+        QVERIFY2(terms.contains(caption),
+                 qPrintable(QStringLiteral("\"%1\" on %2 is not explained under \"%3\" (terms: %4)")
+                                .arg(caption, tab, naming.first().heading,
+                                     terms.join(QStringLiteral("; ")))));
+    }
+}
+
+void TestHandbook::readsTheManualMarkup_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("shows");
+    QTest::addColumn<QString>("leavesOut");
+
+    const QString page = QStringLiteral("qarncalc(1)\n\n# KEYS\n\n");
+    QTest::newRow("bold, italic, a word's underscore")
+        << page + "*Mode*, _entries.ini_ in $XDG_CONFIG_HOME\n"
+        << "<p><b>Mode</b>, <i>entries.ini</i> in $XDG_CONFIG_HOME</p>"
+        << "qarncalc(1)";
+    QTest::newRow("lines of a paragraph joined") << page + "one\ntwo\n\nthree\n"
+                                                 << "<p>one two</p>\n<p>three</p>"
+                                                 << "";
+    QTest::newRow("a term and its explanation")
+        << page + "*Ctrl+G*\n\tInto the grid,\n\tthe arrows walk.\n"
+        << "<dl><dt><b>Ctrl+G</b></dt><dd>Into the grid, the arrows walk.</dd></dl>"
+        << "<p><b>";
+    QTest::newRow("a list, an item over two lines")
+        << page + "- one\n  more\n- two\n\nafter\n"
+        << "<ul>\n<li>one more</li>\n<li>two</li>\n</ul>\n<p>after</p>"
+        << "";
+    QTest::newRow("a literal block, escaped")
+        << page + "```\n$ qarncalc-cli plan <a> & *b*\n```\n"
+        << "<pre>$ qarncalc-cli plan &lt;a&gt; &amp; *b*</pre>"
+        << "<b>";
+    QTest::newRow("an escape and the HTML specials") << page + "\\*/apps/ 1 < 2 & 3\n"
+                                                     << "<p>*/apps/ 1 &lt; 2 &amp; 3</p>"
+                                                     << "";
+    QTest::newRow("a comment") << page + "; for the writer\nfor the reader\n"
+                               << "<p>for the reader</p>"
+                               << "writer";
+    QTest::newRow("a section left out")
+        << "qarncalc(1)\n\n# SYNOPSIS\n\n*qarncalc* [options]\n\n# KEYS\n\nF1\n"
+        << "<h2><a name=\"section0\"></a>Keys</h2>"
+        << "options";
+    QTest::newRow("see SECTION, a link") << page + "printed (see KEYS)\n"
+                                         << "printed (see <a href=\"#section0\">Keys</a>)"
+                                         << "";
+    QTest::newRow("contents") << page + "# SCREEN READERS\n\ntext\n"
+                              << "<a href=\"#section1\">Screen Readers</a>"
+                              << "";
+    QTest::newRow("a subsection") << page + "## Size: Position Size\n"
+                                  << "<h3>Size: Position Size</h3>"
+                                  << "";
+}
+
+void TestHandbook::readsTheManualMarkup()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, shows);
+    QFETCH(QString, leavesOut);
+    const QString html = qarn::manualHtml(source, {QStringLiteral("SYNOPSIS")});
+    QVERIFY2(html.contains(shows), qPrintable(html));
+    if (!leavesOut.isEmpty())
+        QVERIFY2(!html.contains(leavesOut), qPrintable(html));
+}
+
+void TestHandbook::titlesSections_data()
+{
+    QTest::addColumn<QString>("heading");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("two words") << "COPY RESULTS"
+                               << "Copy Results";
+    QTest::newRow("small words") << "OPTIONS AND EXIT STATUS"
+                                 << "Options and Exit Status";
+    QTest::newRow("one word") << "KEYS"
+                              << "Keys";
+}
+
+void TestHandbook::titlesSections()
+{
+    QFETCH(QString, heading);
+    QFETCH(QString, title);
+    QCOMPARE(qarn::sectionTitle(heading), title);
+}
+
+QTEST_MAIN(TestHandbook)
+#include "tst_handbook.moc"

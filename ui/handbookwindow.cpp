@@ -1,0 +1,46 @@
+#include "ui/handbookwindow.h"
+
+#include <QFile>
+
+#include "ui/manualmarkup.h"
+#include "ui/widgets/windowplacement.h"
+#include "ui_handbookwindow.h"
+
+namespace qarn
+{
+
+namespace
+{
+
+// The manual page's source, compiled in (ui/CMakeLists.txt).
+constexpr QLatin1StringView manualSource{":/handbook/qarncalc.1.scd"};
+
+QString handbookHtml()
+{
+    QFile file(manualSource);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return QStringLiteral("<p>This build has no handbook; see <i>man qarncalc</i>.</p>");
+    return manualHtml(QString::fromUtf8(file.readAll()), handbookLeavesOut());
+}
+
+} // namespace
+
+const QStringList& handbookLeavesOut()
+{
+    static const QStringList sections{QStringLiteral("NAME"), QStringLiteral("SYNOPSIS"),
+                                      QStringLiteral("OPTIONS AND EXIT STATUS"),
+                                      QStringLiteral("EXAMPLES"), QStringLiteral("SEE ALSO")};
+    return sections;
+}
+
+HandbookWindow::HandbookWindow(QWidget* owner)
+    : QWidget(owner, Qt::Window), ui(new Ui::HandbookWindow)
+{
+    ui->setupUi(this);
+    ui->HandbookText->setHtml(handbookHtml());
+    centreAtFirstShowing(this, ScreenArea::Available);
+}
+
+HandbookWindow::~HandbookWindow() = default;
+
+} // namespace qarn
