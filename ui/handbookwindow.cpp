@@ -1,6 +1,8 @@
 #include "ui/handbookwindow.h"
 
 #include <QFile>
+#include <QScreen>
+#include <QTextDocument>
 
 #include "ui/manualmarkup.h"
 #include "ui/widgets/windowplacement.h"
@@ -14,6 +16,9 @@ namespace
 
 // The manual page's source, compiled in (ui/CMakeLists.txt).
 constexpr QLatin1StringView manualSource{":/handbook/qarncalc.1.scd"};
+// Room between the text and the window's edges, in pixels.
+constexpr int textMargin = 12;
+constexpr qreal screenShare = 0.9;
 
 QString handbookHtml()
 {
@@ -37,7 +42,11 @@ HandbookWindow::HandbookWindow(QWidget* owner)
     : QWidget(owner, Qt::Window), ui(new Ui::HandbookWindow)
 {
     ui->setupUi(this);
+    ui->HandbookText->document()->setDocumentMargin(textMargin);
     ui->HandbookText->setHtml(handbookHtml());
+    // On a small screen the window takes most of it, never more.
+    if (const QScreen* shownOn = screen())
+        resize(size().boundedTo(shownOn->availableSize() * screenShare));
     centreAtFirstShowing(this, ScreenArea::Available);
 }
 
