@@ -23,6 +23,7 @@ private slots:
     void opensOfflineOnce();
     void explainsEveryCaptionOfThePage_data();
     void explainsEveryCaptionOfThePage();
+    void explainsOnlyCaptionsThePagesHave();
     void readsTheManualMarkup_data();
     void readsTheManualMarkup();
     void titlesSections_data();
@@ -51,13 +52,14 @@ struct Section {
 QList<Section> subsections(const QTextDocument& document)
 {
     QList<Section> found;
+    bool open = false; // a section heading ends the subsection before it
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         const int level = block.blockFormat().headingLevel();
         if (level == 3)
             found.append({block.text(), {}});
-        else if (level != 0 && !found.isEmpty() && !found.last().blocks.isEmpty())
-            found.append({QString(), {}}); // a section heading ends the subsection
-        else if (!found.isEmpty())
+        if (level != 0)
+            open = level == 3;
+        else if (open)
             found.last().blocks.append(block);
     }
     return found;
@@ -185,6 +187,29 @@ void TestHandbook::explainsEveryCaptionOfThePage()
                  qPrintable(QStringLiteral("\"%1\" on %2 is not explained under \"%3\" (terms: %4)")
                                 .arg(caption, tab, naming.first().heading,
                                      terms.join(QStringLiteral("; ")))));
+    }
+}
+
+void TestHandbook::explainsOnlyCaptionsThePagesHave()
+{
+    // A caption renamed in the table leaves no explanation of its old name.
+    QWidget* handbook = openHandbook();
+    QVERIFY(handbook);
+    const QTextDocument& document =
+        *handbook->findChild<QTextBrowser*>(QStringLiteral("HandbookText"))->document();
+    const QList<Section> sections = subsections(document);
+    QVERIFY(!sections.isEmpty());
+    for (const Section& section : sections) {
+        QStringList captions;
+        for (const qarn::PageInfo& info : qarn::allPages()) {
+            if (namesPage(section.heading, fromView(info.tabCaption)))
+                captions << captionsOf(info);
+        }
+        for (const QString& term : termsOf(section)) {
+            QVERIFY2(captions.contains(term),
+                     qPrintable(QStringLiteral("\"%1\" under \"%2\" is no caption of its pages")
+                                    .arg(term, section.heading)));
+        }
     }
 }
 
