@@ -1,7 +1,5 @@
 #include "ui/manualmarkup.h"
 
-#include <QRegularExpression>
-
 namespace qarn
 {
 
@@ -51,7 +49,7 @@ public:
                 appendEscaped(out, c);
             }
         }
-        // Markup left open at a paragraph's end closes there, as in scdoc.
+        // Markup left open at a paragraph's end closes there.
         if (italic)
             out += QStringLiteral("</i>");
         if (bold)
