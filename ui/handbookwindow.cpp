@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QScreen>
+#include <QShortcut>
 #include <QTextDocument>
 
 #include "ui/manualmarkup.h"
@@ -44,10 +45,17 @@ HandbookWindow::HandbookWindow(QWidget* owner)
     ui->setupUi(this);
     ui->HandbookText->document()->setDocumentMargin(textMargin);
     ui->HandbookText->setHtml(handbookHtml());
+    // The reader's keys (arrows, Page Down, Tab to a link) go to the text.
+    ui->HandbookText->setFocus();
     // On a small screen the window takes most of it, never more.
     if (const QScreen* shownOn = screen())
         resize(size().boundedTo(shownOn->availableSize() * screenShare));
     centreAtFirstShowing(this, ScreenArea::Available);
+    // Esc or Ctrl+W closes it, as a reader of help expects.
+    for (const QKeySequence::StandardKey keys : {QKeySequence::Cancel, QKeySequence::Close}) {
+        auto* shortcut = new QShortcut(keys, this);
+        connect(shortcut, &QShortcut::activated, this, &QWidget::close);
+    }
 }
 
 HandbookWindow::~HandbookWindow() = default;

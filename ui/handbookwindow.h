@@ -2,7 +2,7 @@
 
 // The handbook: the manual page's text in a window of its own, read from the
 // program's resources, so it opens without a network. Not modal; the main
-// window keeps working beside it.
+// window keeps working beside it. Esc or Ctrl+W closes it.
 
 #include <QStringList>
 #include <QWidget>

@@ -21,6 +21,8 @@ private slots:
     void init();
     void cleanup();
     void opensOfflineOnce();
+    void closesByKey_data();
+    void closesByKey();
     void explainsEveryCaptionOfThePage_data();
     void explainsEveryCaptionOfThePage();
     void explainsOnlyCaptionsThePagesHave();
@@ -154,6 +156,28 @@ void TestHandbook::opensOfflineOnce()
     // A second asking shows the same window, not another.
     QCOMPARE(openHandbook(), handbook);
     QCOMPARE(m_fixture->window.findChildren<QWidget*>(QStringLiteral("HandbookWindow")).size(), 1);
+}
+
+void TestHandbook::closesByKey_data()
+{
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::newRow("Esc") << QKeySequence(Qt::Key_Escape);
+    QTest::newRow("Ctrl+W") << QKeySequence(Qt::CTRL | Qt::Key_W);
+}
+
+void TestHandbook::closesByKey()
+{
+    QFETCH(QKeySequence, keys);
+    QWidget* handbook = openHandbook();
+    QVERIFY(handbook);
+    QTRY_COMPARE(QApplication::activeWindow(), handbook);
+    // The reader's keys go where the focus is: the text.
+    QWidget* focus = QApplication::focusWidget();
+    QVERIFY2(focus && focus->window() == handbook,
+             focus ? focus->metaObject()->className() : "none");
+    QTest::keySequence(focus, keys);
+    QVERIFY(!handbook->isVisible());
+    QVERIFY(m_fixture->window.isVisible());
 }
 
 void TestHandbook::explainsEveryCaptionOfThePage_data()
