@@ -205,6 +205,13 @@ void TestHandbook::explainsEveryCaptionOfThePage()
     QVERIFY2(naming.size() == 1,
              qPrintable(
                  QStringLiteral("%1 subsection(s) name the page %2").arg(naming.size()).arg(tab)));
+    // The page's title, as the page shows it, in the heading or the text.
+    QString text = naming.first().heading;
+    for (const QTextBlock& block : naming.first().blocks)
+        text += u'\n' + block.text();
+    QVERIFY2(text.contains(fromView(info.title)),
+             qPrintable(QStringLiteral("the title \"%1\" is not under \"%2\"")
+                            .arg(fromView(info.title), naming.first().heading)));
     const QStringList terms = termsOf(naming.first());
     for (const QString& caption : captionsOf(info)) {
         QVERIFY2(terms.contains(caption),
