@@ -128,18 +128,6 @@ QString sheetText(QString text)
     return text;
 }
 
-// A number format of at most `biff8MaxFormat` characters: decimals are
-// dropped from the end of the mantissa, keeping any exponent.
-QString sheetFormat(QString format)
-{
-    const qsizetype over = format.size() - biff8MaxFormat;
-    if (over <= 0)
-        return format;
-    const qsizetype exponent = format.indexOf(u'E');
-    format.remove((exponent < 0 ? format.size() : exponent) - over, over);
-    return format;
-}
-
 SheetContents sheetContents(const QList<TableRow>& rows, const QString& decimalPoint)
 {
     SheetContents sheet;
@@ -150,7 +138,7 @@ SheetContents sheetContents(const QList<TableRow>& rows, const QString& decimalP
             const TableCell& cell = rows[r][c];
             SheetCell out{quint16(r), quint16(c), std::nullopt};
             if (const std::optional<CellNumber> number = cellNumber(cell, decimalPoint)) {
-                const QString format = sheetFormat(number->format);
+                const QString format = withFewerDecimals(number->format, u".", biff8MaxFormat);
                 if (!sheet.formats.contains(format))
                     sheet.formats << format;
                 out.number = number->number;
