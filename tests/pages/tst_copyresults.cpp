@@ -442,6 +442,11 @@ void TestCopyResults::cellsCarryTheirValueOrAreTexts_data()
     QTest::newRow("NUL")              << QStringLiteral("AB") + QChar(0) + "CD" << true << "." << "<td" + asText + ">ABCD</td>" << QStringLiteral("AB") + QChar(0) + "CD";
     QTest::newRow("markup")           << "A&B <C>" << true << "." << "<td" + asText + ">A&amp;B &lt;C&gt;</td>" << "A&B <C>";
     QTest::newRow("hyperlink")        << "=HYPERLINK(\"x\")" << true << "." << "<td" + asText + ">=HYPERLINK(&quot;x&quot;)</td>" << "'=HYPERLINK(\"x\")";
+    // LibreOffice reads a number whose text is longer than 16,367
+    // characters as a text: it is shown with fewer decimals.
+    const QString many = "1." + QString(20000, u'0');
+    const QString fewer = "1." + QString(16365, u'0');
+    QTest::newRow("many decimals")    << many << false << "." << "<td" + number("1", qPrintable("0" + fewer.sliced(1))) + ">" + fewer + "</td>" << many;
     // clang-format on
 }
 
