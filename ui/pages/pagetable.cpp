@@ -143,22 +143,16 @@ QString htmlText(QString text)
     QString html;
     html.reserve(text.size());
     const auto isBlank = [](QChar c) { return QStringView(u" \t\n\r").contains(c); };
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (isBlank(c)) {
+    qsizetype run = 0; // where the text since the last blank begins
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && !isBlank(text.at(i)))
+            continue;
+        html += text.sliced(run, i - run).toHtmlEscaped();
+        if (i < text.size()) {
             const bool folded = i == 0 || i + 1 == text.size() || isBlank(text.at(i - 1));
             html += folded ? QStringLiteral("&nbsp;") : QStringLiteral(" ");
-        } else if (c == u'&') {
-            html += QStringLiteral("&amp;");
-        } else if (c == u'<') {
-            html += QStringLiteral("&lt;");
-        } else if (c == u'>') {
-            html += QStringLiteral("&gt;");
-        } else if (c == u'"') {
-            html += QStringLiteral("&quot;");
-        } else {
-            html += c;
         }
+        run = i + 1;
     }
     return html;
 }
