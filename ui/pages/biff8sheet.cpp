@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 

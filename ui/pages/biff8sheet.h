@@ -31,7 +31,7 @@ inline constexpr char biff8Format[] = "Biff8";
 // 16-bit length counts, which Gnumeric and LibreOffice both read whole.
 inline constexpr qsizetype biff8MaxText = 65535;
 // The longest number format, in characters: what one FORMAT record holds
-// (a format is never continued), which both readers read whole.
+// (a format is never continued), which both readers take.
 inline constexpr qsizetype biff8MaxFormat = 8219;
 
 // The rows as the sheet's stream: a number cell holds its value with the
