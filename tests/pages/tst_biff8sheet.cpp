@@ -431,7 +431,7 @@ void TestBiff8Sheet::sheets()
         << "."
         << Cells{text(0, 0, QStringLiteral("a\uFFFDb")), text(0, 1, QStringLiteral("c\uFFFD")),
                  text(0, 2, QStringLiteral("d\uFFFD"))};
-    // A number's format holds as many decimals as a FORMAT record does.
+    // A number's format holds at most the longest format's decimals.
     QTest::newRow("many decimals")
         << Rows{{value("1." + QString(19993, u'0')), value("2.50")}} << "."
         << Cells{number(0, 0, "1", "0." + QString(qarn::biff8MaxFormat - 2, u'0')),

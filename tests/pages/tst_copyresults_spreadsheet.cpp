@@ -92,7 +92,7 @@ const QList<qarn::TableCell> hostileTexts{{QString(70000, u'L') + "Z", false, tr
                                           {"   ", false, true},
                                           {" a  b ", false, true},
                                           {QStringLiteral("a\u00A0b"), false, true}};
-// A number shown with more decimals than a FORMAT record holds, or
+// A number shown with more decimals than the sheet's format holds, or
 // LibreOffice reads as one in HTML.
 QString manyDecimals(const QString& point)
 {

@@ -30,9 +30,10 @@ inline constexpr char biff8Format[] = "Biff8";
 // The longest text a cell of the sheet holds, in UTF-16 units: the most its
 // 16-bit length counts, which Gnumeric and LibreOffice both read whole.
 inline constexpr qsizetype biff8MaxText = 65535;
-// The longest number format, in characters: what one FORMAT record holds
-// (a format is never continued), which both readers take.
-inline constexpr qsizetype biff8MaxFormat = 8219;
+// The longest number format, in characters: Excel's limit, well within
+// one FORMAT record (a format is never continued), and what Gnumeric still
+// shows (it leaves a cell of a 1,000-character format empty).
+inline constexpr qsizetype biff8MaxFormat = 255;
 
 // The rows as the sheet's stream: a number cell holds its value with the
 // format that shows it as on screen, every other cell is a text.
