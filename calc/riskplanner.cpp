@@ -263,45 +263,46 @@ ExactValue readExact(std::string_view text, std::string_view separator)
         read.failure = PlannerFailure::InvalidText;
         return read;
     }
-    // The significant digits without leading or trailing zeros, scaled by
-    // 10^power; both runs are views into the text.
-    std::string digits;
-    long long power = scanned->exponent - static_cast<long long>(scanned->fractionDigits.size());
-    for (const std::string_view run : {scanned->integerDigits, scanned->fractionDigits}) {
-        for (const char c : run) {
-            if (!digits.empty() || c != '0')
-                digits += c;
-        }
-        // Bound the digits kept: beyond this the value fails either bound.
-        if (digits.size() > std::size_t(64 + maxPlannerDecimals)) {
-            read.sign = scanned->negative ? -1 : 1;
-            read.failure = PlannerFailure::TooPrecise;
-            return read;
-        }
-    }
-    while (!digits.empty() && digits.back() == '0') {
-        digits.pop_back();
-        ++power;
-    }
-    if (digits.empty())
+    // Where the significant digits start and end in the digit runs, read as
+    // one: the value is those digits scaled by 10^power. Only their count
+    // and place are looked at before both bounds hold, so a long text costs
+    // no more than reading it.
+    const std::string_view integerRun = scanned->integerDigits;
+    const std::string_view fractionRun = scanned->fractionDigits;
+    const std::size_t runLength = integerRun.size() + fractionRun.size();
+    const auto digitAt = [&](std::size_t k) {
+        return k < integerRun.size() ? integerRun[k] : fractionRun[k - integerRun.size()];
+    };
+    std::size_t first = 0;
+    while (first < runLength && digitAt(first) == '0')
+        ++first;
+    if (first == runLength)
         return read; // zero, whatever its sign
+    std::size_t last = runLength - 1;
+    while (digitAt(last) == '0')
+        --last;
     read.sign = scanned->negative ? -1 : 1;
+    const long long power = scanned->exponent - static_cast<long long>(fractionRun.size()) +
+                            static_cast<long long>(runLength - 1 - last);
+    const long long significant = static_cast<long long>(last - first + 1);
+    if (significant + power > static_cast<long long>(maxPlannerValueText.size())) {
+        read.failure = PlannerFailure::TooLarge;
+        return read;
+    }
     read.decimals = power < 0 ? int(std::min<long long>(-power, 1'000'000)) : 0;
     if (read.decimals > maxPlannerDecimals) {
         read.failure = PlannerFailure::TooPrecise;
         return read;
     }
-    const long long integerDigits = static_cast<long long>(digits.size()) + power;
-    if (integerDigits > static_cast<long long>(maxPlannerValueText.size())) {
-        read.failure = PlannerFailure::TooLarge;
-        return read;
-    }
-    Rational value{Integer(digits)};
+    std::string digits;
+    for (std::size_t k = first; k <= last; ++k)
+        digits += digitAt(k);
+    Rational value{Integer(digits, 10)};
     if (power >= 0)
         value *= Rational(powerOfTen(int(power)));
     else
         value /= Rational(powerOfTen(int(-power)));
-    if (value > Rational(Integer(std::string(maxPlannerValueText)))) {
+    if (value > Rational(Integer(std::string(maxPlannerValueText), 10))) {
         read.failure = PlannerFailure::TooLarge;
         return read;
     }
@@ -678,7 +679,7 @@ PlannerResult planTrade(const PlannerEntries& entries, std::string_view decimalS
         }
     }
     const Rational shares = Rational(steps) * *step;
-    if (shares > Rational(Integer(std::string(maxPlannerSharesText)))) {
+    if (shares > Rational(Integer(std::string(maxPlannerSharesText), 10))) {
         reader.fail(PlannerFailure::TooManyShares, limitField);
         return result;
     }
@@ -712,7 +713,7 @@ PlannerResult planTrade(const PlannerEntries& entries, std::string_view decimalS
     // The split: each row's share floored to the step, the steps left over
     // to the largest remainders, ties to the earlier row.
     std::array<Rational, plannerTargetRows> remainders;
-    Integer stepsLeft = steps;
+    Integer stepsLeft = result.targetCount > 0 ? steps : Integer(0);
     for (int row = 0; row < plannerTargetRows; ++row) {
         if (!result.targetGiven[std::size_t(row)])
             continue;
@@ -723,6 +724,7 @@ PlannerResult planTrade(const PlannerEntries& entries, std::string_view decimalS
         target.shares = Rational(whole);
         stepsLeft -= whole;
     }
+    // Fewer steps are left over than there are rows.
     for (; sgn(stepsLeft) > 0; --stepsLeft) {
         int largest = -1;
         for (int row = 0; row < plannerTargetRows; ++row) {
