@@ -174,11 +174,14 @@ void TestRiskPlanner::plan_data()
         << "side=Short|shares=1000|risk=100.00";
 
     // Per-share 0.005 with a minimum of 1 cross at 200 shares; L(n) = n + 2
-    // below, 1.01 n above.
-    QTest::newRow("minimum regime") << "equity=100000 risk-amount=152 entry=10 stop=9 per-share=0.005 minimum=1"
-        << "shares=150|risk=152.00|costs=2.00|break-even=10.02";
-    QTest::newRow("minimum regime, short") << "equity=100000 risk-amount=152 entry=10 stop=11 per-share=0.005 minimum=1"
-        << "side=Short|shares=150|risk=152.00|break-even=9.98";
+    // below, 1.01 n above. Under a minimum of 2, 150 shares break even at
+    // 10 +/- 4 / 150, not at the per-share schedule's 10 +/- 2.75 / 150.
+    QTest::newRow("minimum regime") << "equity=100000 risk-amount=154 entry=10 stop=9 per-share=0.005 minimum=2"
+        << "shares=150|risk=154.00|costs=4.00|break-even=10.03";
+    QTest::newRow("minimum regime, short") << "equity=100000 risk-amount=154 entry=10 stop=11 per-share=0.005 minimum=2"
+        << "side=Short|shares=150|risk=154.00|break-even=9.97";
+    QTest::newRow("below the crossing") << "equity=100000 risk-amount=152 entry=10 stop=9 per-share=0.005 minimum=1"
+        << "shares=150|risk=152.00|costs=2.00";
     QTest::newRow("at the crossing") << "equity=100000 risk-amount=202 entry=10 stop=9 per-share=0.005 minimum=1"
         << "shares=200|risk=202.00|costs=2.00";
     QTest::newRow("one past the crossing") << "equity=100000 risk-amount=203.01 entry=10 stop=9 per-share=0.005 minimum=1"
