@@ -324,23 +324,10 @@ void TestCli::risk_data()
     // clang-format on
 }
 
+// The same columns as single's, held the same way.
 void TestCli::risk()
 {
-    QFETCH(QStringList, arguments);
-    QFETCH(QByteArray, out);
-    QFETCH(QByteArray, err);
-    QFETCH(int, exitCode);
-
-    const Outcome outcome = runCli(arguments);
-    QVERIFY(outcome.finished);
-    QCOMPARE(outcome.out, out);
-    if (exitCode == 2) {
-        QCOMPARE(outcome.err.split('\n').first(), err);
-        QVERIFY(outcome.err.contains(usageLine));
-    } else {
-        QCOMPARE(outcome.err, err);
-    }
-    QCOMPARE(outcome.exitCode, exitCode);
+    single();
 }
 
 void TestCli::help_data()
