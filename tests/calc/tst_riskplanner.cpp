@@ -103,6 +103,7 @@ private slots:
     void decimalComma();
     void valuesBesideTexts();
     void randomTrades();
+    void oddTexts();
 };
 
 void TestRiskPlanner::tables()
@@ -517,6 +518,49 @@ void TestRiskPlanner::randomTrades()
     // The generator reaches every limit and enough small counts to walk.
     QVERIFY(walked > 300);
     QVERIFY(byEachLimit[0] > 100 && byEachLimit[1] > 100 && byEachLimit[2] > 100);
+}
+
+// Odd texts in every field, a fixed seed: each plan either shows every
+// figure or names one failure with its field, and never takes long.
+void TestRiskPlanner::oddTexts()
+{
+    // clang-format off
+    const std::vector<std::string> odd = {
+        "", " ", "+", "-", ".", "1e", "1,5", "abc", "0", "-0", "0.000", "1e400", "-1e400",
+        "1e-400", "9e4999", "1e12", "1e-10", "1e-11", "100.00001", " 25 ", "2 5", "0x10", "inf",
+        "nan", std::string(5000, '9'), "0." + std::string(5000, '0') + "1", "\xc3\xa9"};
+    // Three times in four a field takes a plain value, so that many plans
+    // get past their first fields.
+    const std::vector<std::string> plain = {"0.5", "1", "20", "19.99", "21", "33", "99.999", "100"};
+    // clang-format on
+    std::mt19937 random(4);
+    const auto pick = [&random](const std::vector<std::string>& from) -> const std::string& {
+        return from[std::uniform_int_distribution<size_t>(0, from.size() - 1)(random)];
+    };
+    int planned = 0;
+    for (int trial = 0; trial < 20000; ++trial) {
+        PlannerEntries entries;
+        for (std::string_view& text : entries.texts)
+            text = pick(random() % 4 != 0 ? plain : odd);
+        // Most plans have no target or one, whose percentages add up.
+        for (int field = int(PlannerField::Target1Price); field < qarn::plannerFieldCount;
+             ++field) {
+            if (random() % 8 != 0)
+                entries.texts[size_t(field)] = {};
+        }
+        if (random() % 2 != 0)
+            entries.riskUnit = qarn::RiskUnit::Amount;
+        const PlannerResult result = qarn::planTrade(entries, ".");
+        if (!result.ok()) {
+            QVERIFY(result.message().starts_with(
+                std::string(qarn::plannerFieldInfo(result.field).caption) + ": "));
+            continue;
+        }
+        for (const qarn::PlannerFigureInfo& info : qarn::plannerFigures())
+            QCOMPARE(result[info.figure].text.empty(), !result.shows(info.figure));
+        ++planned;
+    }
+    QVERIFY2(planned > 200, std::to_string(planned).c_str());
 }
 
 QTEST_GUILESS_MAIN(TestRiskPlanner)
