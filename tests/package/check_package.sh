@@ -103,8 +103,9 @@ done
 completion=$root/usr/share/bash-completion/completions/qarncalc-cli
 offered=$(bash -c 'source "$1"; COMP_WORDS=(qarncalc-cli ""); COMP_CWORD=1; _qarncalc_cli; echo "${COMPREPLY[*]}"' _ "$completion")
 [ "$offered" = "$pages risk" ] || fail "completion offers '$offered', the program knows '$pages' and risk"
-# After risk it offers the keys the program takes, each with its "=".
-keys=$("$cli" risk unknown-key=1 2>&1 | sed -n 's/.*(keys: \(.*\))$/\1/p' | sed 's/\([^ ]*\)/\1=/g')
+# After risk it offers the keys the program takes, each with its "=", as an
+# unknown key's usage error lists them.
+keys=$({ "$cli" risk unknown-key=1 2>&1 || true; } | sed -n 's/.*(keys: \(.*\))$/\1/p' | sed 's/\([^ ]*\)/\1=/g')
 offered=$(bash -c 'source "$1"; COMP_WORDS=(qarncalc-cli risk ""); COMP_CWORD=2; _qarncalc_cli; echo "${COMPREPLY[*]}"' _ "$completion")
 [ -n "$keys" ] && [ "$offered" = "$keys" ] || fail "completion offers '$offered' after risk, the program takes '$keys'"
 offered=$(bash -c 'source "$1"; COMP_WORDS=(qarncalc-cli plan ""); COMP_CWORD=2; _qarncalc_cli; echo "${COMPREPLY[*]}"' _ "$completion")
