@@ -193,6 +193,11 @@ void TestRiskPlanner::plan_data()
         << "side=Short|shares=300|risk=303.00|break-even=9.99";
     QTest::newRow("per order") << "equity=100000 risk-amount=110 entry=10 stop=9 per-order=5"
         << "shares=100|risk=110.00|costs=10.00|break-even=10.10";
+    // 0.05 % of 10 and of 9 on 10 shares: 0.095 at the stop, half a cent.
+    QTest::newRow("half a cent, away from zero") << "equity=100000 risk-amount=10.095 entry=10 stop=9 percent=0.05"
+        << "shares=10|risk=10.10|costs=0.10";
+    QTest::newRow("half a cent, short") << "equity=100000 risk-amount=10.095 entry=9 stop=10 percent=0.05"
+        << "side=Short|shares=10|risk=10.10|costs=0.10";
     QTest::newRow("percentage fee") << "equity=100000 risk=1 entry=50 stop=48 percent=0.1 target1=54"
         << "shares=476|risk=998.65|costs=46.65|reward=1854.50|break-even=50.11";
     QTest::newRow("percentage fee, short") << "equity=100000 risk=1 entry=50 stop=52 percent=0.1"
