@@ -198,6 +198,9 @@ void TestRiskPlanner::plan_data()
         << "shares=10|risk=10.10|costs=0.10";
     QTest::newRow("half a cent, short") << "equity=100000 risk-amount=10.095 entry=9 stop=10 percent=0.05"
         << "side=Short|shares=10|risk=10.10|costs=0.10";
+    // 0.01 gained less 0.012 in fees: a loss of a fifth of a cent.
+    QTest::newRow("no minus on 0.00") << "equity=100000 risk-amount=1.012 entry=10 stop=9 per-share=0.006 target1=10.01"
+        << "shares=1|reward=0.00|ratio=0.00|break-even=10.02";
     QTest::newRow("percentage fee") << "equity=100000 risk=1 entry=50 stop=48 percent=0.1 target1=54"
         << "shares=476|risk=998.65|costs=46.65|reward=1854.50|break-even=50.11";
     QTest::newRow("percentage fee, short") << "equity=100000 risk=1 entry=50 stop=52 percent=0.1"
