@@ -159,6 +159,21 @@ void appendQuotedName(std::string& out, std::string_view name)
     out += '\'';
 }
 
+std::string unknownNameProblem(std::string_view kind, std::string_view name,
+                               std::string_view knownKind, std::string_view known)
+{
+    std::string problem = "unknown ";
+    problem += kind;
+    problem += ' ';
+    appendQuotedName(problem, name);
+    problem += " (";
+    problem += knownKind;
+    problem += ": ";
+    problem += known;
+    problem += ')';
+    return problem;
+}
+
 void padLineTo(std::string& out, std::size_t column)
 {
     const std::size_t lineStart = out.rfind('\n') + 1; // npos + 1 == 0
@@ -210,11 +225,9 @@ Request checkRequest(std::string_view pageName, std::size_t textCount)
     Request request;
     const std::optional<Page> page = pageByName(pageName);
     if (!page) {
-        request.problem = "unknown page ";
-        appendQuotedName(request.problem, pageName);
-        request.problem += " (pages: ";
-        appendPageNames(request.problem);
-        request.problem += ')';
+        std::string pages;
+        appendPageNames(pages);
+        request.problem = unknownNameProblem("page", pageName, "pages", pages);
         return request;
     }
     const PageInfo& info = pageInfo(*page);

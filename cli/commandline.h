@@ -79,6 +79,10 @@ void appendEscaped(std::string& out, std::string_view text);
 // UTF-8 characters), so that a problem that quotes it stays short.
 void appendQuotedName(std::string& out, std::string_view name);
 
+// "unknown KIND 'NAME' (KNOWN-KIND: KNOWN)", the name quoted as above.
+[[nodiscard]] std::string unknownNameProblem(std::string_view kind, std::string_view name,
+                                             std::string_view knownKind, std::string_view known);
+
 // Pads the last line of `out` with blanks up to `column`, or one blank past its end.
 void padLineTo(std::string& out, std::size_t column);
 

@@ -62,11 +62,9 @@ RiskRequest readRiskArguments(std::span<const std::string_view> arguments)
         const std::string_view key = argument.substr(0, equals);
         const std::optional<PlannerField> field = plannerFieldByKey(key);
         if (!field) {
-            request.problem = "unknown risk key ";
-            appendQuotedName(request.problem, key);
-            request.problem += " (keys: ";
-            appendKeys(request.problem);
-            request.problem += ')';
+            std::string keys;
+            appendKeys(keys);
+            request.problem = unknownNameProblem("risk key", key, "keys", keys);
             return request;
         }
         const bool amount = key == riskAmountKey;
