@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "calc/pages.h"
+#include "calc/riskplanner.h"
 #include "tests/support/windowfixture.h"
 #include "ui/manualmarkup.h"
 
@@ -26,6 +27,7 @@ private slots:
     void explainsEveryCaptionOfThePage_data();
     void explainsEveryCaptionOfThePage();
     void explainsOnlyCaptionsThePagesHave();
+    void explainsEveryPlannerCaption();
     void readsTheManualMarkup_data();
     void readsTheManualMarkup();
     void titlesSections_data();
@@ -45,26 +47,46 @@ QString fromView(std::string_view text)
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
-// A section of the document: the blocks after a heading, up to the next.
+// A section of the document: the blocks after a heading, up to the next of
+// its level or above.
 struct Section {
     QString heading;
     QList<QTextBlock> blocks;
 };
 
-QList<Section> subsections(const QTextDocument& document)
+QList<Section> sectionsIn(const QList<QTextBlock>& blocks, int level)
 {
     QList<Section> found;
-    bool open = false; // a section heading ends the subsection before it
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        const int level = block.blockFormat().headingLevel();
-        if (level == 3)
+    bool open = false; // a heading above the level ends the section before it
+    for (const QTextBlock& block : blocks) {
+        const int heading = block.blockFormat().headingLevel();
+        if (heading == level)
             found.append({block.text(), {}});
-        if (level != 0)
-            open = level == 3;
+        if (heading != 0 && heading <= level)
+            open = heading == level;
         else if (open)
             found.last().blocks.append(block);
     }
     return found;
+}
+
+// The document's section titled `title`, its subsections' blocks included.
+Section section(const QTextDocument& document, const QString& title)
+{
+    QList<QTextBlock> blocks;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        blocks.append(block);
+    for (const Section& found : sectionsIn(blocks, 2)) {
+        if (found.heading == title)
+            return found;
+    }
+    return {};
+}
+
+// The subsections of the section on the pages, one for a page or a few.
+QList<Section> pageSections(const QTextDocument& document)
+{
+    return sectionsIn(section(document, QStringLiteral("Pages")).blocks, 3);
 }
 
 // The terms a section explains: the bold words of its term lines ("Equity",
@@ -108,6 +130,28 @@ QStringList captionsOf(const qarn::PageInfo& info)
             captions << QString::fromStdString(heading);
         }
     }
+    return captions;
+}
+
+// The Risk Planner's field and result captions, a target row's as "Target
+// N Price" for all four rows.
+QStringList plannerCaptions()
+{
+    QStringList captions;
+    auto add = [&captions](std::string_view caption) {
+        QString text = fromView(caption);
+        for (int row = 0; row < qarn::plannerTargetRows; ++row) {
+            const QString rowCaption = fromView(qarn::targetRowCaption(row)) + u' ';
+            if (text.startsWith(rowCaption))
+                text = QStringLiteral("Target N ") + text.mid(rowCaption.size());
+        }
+        if (!captions.contains(text))
+            captions << text;
+    };
+    for (const qarn::PlannerFieldInfo& field : qarn::plannerFields())
+        add(field.caption);
+    for (const qarn::PlannerFigureInfo& figure : qarn::plannerFigures())
+        add(figure.caption);
     return captions;
 }
 
@@ -198,9 +242,9 @@ void TestHandbook::explainsEveryCaptionOfThePage()
         *handbook->findChild<QTextBrowser*>(QStringLiteral("HandbookText"))->document();
 
     QList<Section> naming;
-    for (const Section& section : subsections(document)) {
-        if (namesPage(section.heading, tab))
-            naming << section;
+    for (const Section& found : pageSections(document)) {
+        if (namesPage(found.heading, tab))
+            naming << found;
     }
     QVERIFY2(naming.size() == 1,
              qPrintable(
@@ -228,19 +272,42 @@ void TestHandbook::explainsOnlyCaptionsThePagesHave()
     QVERIFY(handbook);
     const QTextDocument& document =
         *handbook->findChild<QTextBrowser*>(QStringLiteral("HandbookText"))->document();
-    const QList<Section> sections = subsections(document);
+    const QList<Section> sections = pageSections(document);
     QVERIFY(!sections.isEmpty());
-    for (const Section& section : sections) {
+    for (const Section& found : sections) {
         QStringList captions;
         for (const qarn::PageInfo& info : qarn::allPages()) {
-            if (namesPage(section.heading, fromView(info.tabCaption)))
+            if (namesPage(found.heading, fromView(info.tabCaption)))
                 captions << captionsOf(info);
         }
-        for (const QString& term : termsOf(section)) {
+        for (const QString& term : termsOf(found)) {
             QVERIFY2(captions.contains(term),
                      qPrintable(QStringLiteral("\"%1\" under \"%2\" is no caption of its pages")
-                                    .arg(term, section.heading)));
+                                    .arg(term, found.heading)));
         }
+    }
+}
+
+void TestHandbook::explainsEveryPlannerCaption()
+{
+    // Each field and result of the planner's table is a term of its section,
+    // and each term there is one of them.
+    QWidget* handbook = openHandbook();
+    QVERIFY(handbook);
+    const QTextDocument& document =
+        *handbook->findChild<QTextBrowser*>(QStringLiteral("HandbookText"))->document();
+    const Section planner = section(document, QStringLiteral("Risk Planner"));
+    QVERIFY2(!planner.blocks.isEmpty(), "the handbook has no section \"Risk Planner\"");
+    const QStringList terms = termsOf(planner);
+    const QStringList captions = plannerCaptions();
+    for (const QString& caption : captions) {
+        QVERIFY2(terms.contains(caption),
+                 qPrintable(QStringLiteral("the planner's \"%1\" is not explained (terms: %2)")
+                                .arg(caption, terms.join(QStringLiteral("; ")))));
+    }
+    for (const QString& term : terms) {
+        QVERIFY2(captions.contains(term),
+                 qPrintable(QStringLiteral("\"%1\" is no caption of the planner").arg(term)));
     }
 }
 
