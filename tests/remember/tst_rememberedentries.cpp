@@ -1,5 +1,6 @@
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
@@ -8,8 +9,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSemaphore>
+#include <QSet>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -239,22 +242,49 @@ private:
     int m_fd;
 };
 
-// Fills every page through its fields and "Calculate" button, so the results
-// are real, then puts an awkward text in every edit box.
-void fillAllPages(Run& run)
+// The pages whose number fields fillAllPages changes after calculating.
+bool changedAfterCalculating(int page)
 {
+    return page % 2 == 1;
+}
+
+// Fills every page through its fields and "Calculate" button, so the results
+// are real, then puts an awkward text in every edit box no calculation reads
+// and, on every other page, in the number fields too. Returns the entries as
+// they are kept: the pages changed after calculating without their results,
+// which no longer belong to the fields beside them.
+Entries fillAllPages(Run& run)
+{
+    const Entries design = entriesOf(run);
+    QSet<QString> calculatedFields;
     for (const qarn::PageInfo& info : qarn::allPages()) {
         const int page = int(info.page);
         run.pages()->setCurrentIndex(page);
         for (std::size_t i = 0; i < info.fields.size(); ++i) {
             const QString name = QString::fromUtf8(info.fields[i].data(), info.fields[i].size());
             run.child<QLineEdit>(name)->setText(QString::number(100 - 7 * int(i)));
+            if (!changedAfterCalculating(page))
+                calculatedFields << name;
         }
         run.child<QPushButton>(QStringLiteral("Button%1").arg(page + 1))->click();
     }
     int i = 0;
-    for (QLineEdit* edit : run.pages()->findChildren<QLineEdit*>())
-        edit->setText(awkwardTexts[i++ % awkwardTexts.size()]);
+    for (QLineEdit* edit : run.pages()->findChildren<QLineEdit*>()) {
+        if (!calculatedFields.contains(edit->objectName()))
+            edit->setText(awkwardTexts[i++ % awkwardTexts.size()]);
+    }
+    Entries kept = entriesOf(run);
+    QSet<QString> changedResults;
+    for (const qarn::PageInfo& info : qarn::allPages()) {
+        if (changedAfterCalculating(int(info.page)))
+            for (const std::string_view name : info.labels)
+                changedResults << QString::fromUtf8(name.data(), qsizetype(name.size()));
+    }
+    for (qsizetype k = 0; k < kept.texts.size(); ++k) {
+        if (changedResults.contains(kept.texts[k].section(u'=', 0, 0)))
+            kept.texts[k] = design.texts[k];
+    }
+    return kept;
 }
 
 } // namespace
@@ -303,6 +333,10 @@ private slots:
     void closingWaitsForTheLockBeforeLooking();
     void uncheckingAfterAnotherCopyLeavesNothing();
     void savedFileSurvivesACrash();
+    void restoredPageTakesTypingInItsFirstField_data();
+    void restoredPageTakesTypingInItsFirstField();
+    void resultsLeaveOnlyWithTheirEntries_data();
+    void resultsLeaveOnlyWithTheirEntries();
 
 private:
     std::unique_ptr<QTemporaryDir> m_config;
@@ -359,15 +393,19 @@ void TestRememberedEntries::roundTripOverAllPages()
     {
         Run run;
         run.item()->trigger();
-        fillAllPages(run);
+        saved = fillAllPages(run);
         run.pages()->setCurrentIndex(page);
-        saved = entriesOf(run);
+        saved.page = page;
     }
     QVERIFY(QFileInfo(entriesPath()).isFile());
     startAsNewProcess();
-    // Every page really calculated: results are kept, not just blanks.
-    for (const qarn::PageInfo& info : qarn::allPages())
-        QVERIFY(!saved.texts.contains(QString::fromUtf8(info.labels[0].data()) + "="));
+    // Every page left as calculated really was: results are kept, not just
+    // blanks.
+    for (const qarn::PageInfo& info : qarn::allPages()) {
+        const QString first = QString::fromUtf8(info.labels[0].data()) + "=";
+        const bool blank = saved.texts.filter(QRegularExpression("^" + first + " *$")).size() == 1;
+        QCOMPARE(blank, changedAfterCalculating(int(info.page)));
+    }
 
     Run next;
     // Back before the window first shows, with the focus on the page shown.
@@ -581,8 +619,7 @@ void TestRememberedEntries::fullDiskKeepsThePreviousFile()
     {
         Run run;
         run.item()->trigger();
-        fillAllPages(run);
-        kept = entriesOf(run);
+        kept = fillAllPages(run);
     }
     const QByteArray before = readFile(entriesPath());
     QVERIFY(!before.isEmpty());
@@ -1358,6 +1395,147 @@ void TestRememberedEntries::savedFileSurvivesACrash()
     QVERIFY(::stat(QFile::encodeName(configDir() + "/qarncalc").constData(), &folder) == 0);
     QVERIFY2(calls.indexOf(QStringLiteral("fsync %1").arg(folder.st_ino), renamed) > renamed,
              qPrintable("the rename was not synced:\n" + calls.join('\n')));
+}
+
+// The next start shows the kept page with the focus in its first field, its
+// text selected: typing replaces the kept text, never adds to it.
+void TestRememberedEntries::restoredPageTakesTypingInItsFirstField_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("field");
+
+    QTest::newRow("Plan") << 0 << "PlanA";
+    QTest::newRow("Size") << 1 << "SizeA";
+    QTest::newRow("PTD-S") << 5 << "PTDShortB";
+    QTest::newRow("Stop-L") << 6 << "StopHSE";
+}
+
+void TestRememberedEntries::restoredPageTakesTypingInItsFirstField()
+{
+    QFETCH(int, page);
+    QFETCH(QString, field);
+    {
+        Run run;
+        run.item()->trigger();
+        run.pages()->setCurrentIndex(page);
+        run.child<QLineEdit>(field)->setText("13");
+    }
+    startAsNewProcess();
+    Run next;
+    next.window().show();
+    QVERIFY(QTest::qWaitForWindowActive(&next.window()));
+    QCOMPARE(next.pages()->currentIndex(), page);
+    auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY(edit);
+    QCOMPARE(edit->objectName(), field);
+    QCOMPARE(edit->selectedText(), QStringLiteral("13"));
+    QTest::keyClicks(edit, "14");
+    QCOMPARE(edit->text(), QStringLiteral("14"));
+}
+
+namespace
+{
+
+QString nameOf(std::string_view name)
+{
+    return QString::fromUtf8(name.data(), qsizetype(name.size()));
+}
+
+// The result cells of a page as Copy Results put it on the clipboard, in the
+// order the labels show them: the last rows, a cell a row or a grid's three.
+QStringList copiedResults(const qarn::PageInfo& info)
+{
+    const QStringList rows = QApplication::clipboard()->text().split(u'\n', Qt::SkipEmptyParts);
+    const qsizetype resultRows =
+        info.grid ? qsizetype(qarn::gridRows) : qsizetype(info.labels.size());
+    QStringList cells;
+    for (const QString& row : rows.sliced(rows.size() - resultRows))
+        cells << row.split(u'\t').sliced(1);
+    return cells;
+}
+
+QStringList shownResults(const Run& run, const qarn::PageInfo& info)
+{
+    QStringList texts;
+    for (const std::string_view name : info.labels)
+        texts << run.child<QLabel>(nameOf(name))->text().trimmed();
+    return texts;
+}
+
+} // namespace
+
+// A page calculated, then left as it is, changed or failed: the results on
+// screen stay, but the clipboard and the kept entries take them only with
+// the entries that gave them.
+void TestRememberedEntries::resultsLeaveOnlyWithTheirEntries_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("afterwards"); // the first field's new text, if any
+    QTest::addColumn<bool>("calculateAgain");
+    QTest::addColumn<bool>("belong");
+
+    for (const qarn::PageInfo& info : qarn::allPages()) {
+        const QByteArray tab(info.tabCaption.data(), qsizetype(info.tabCaption.size()));
+        const int page = int(info.page);
+        QTest::addRow("%s, as calculated", tab.constData()) << page << QString() << false << true;
+        QTest::addRow("%s, a field changed", tab.constData()) << page << "42" << false << false;
+        QTest::addRow("%s, failed", tab.constData()) << page << "x" << true << false;
+    }
+}
+
+void TestRememberedEntries::resultsLeaveOnlyWithTheirEntries()
+{
+    QFETCH(int, page);
+    QFETCH(QString, afterwards);
+    QFETCH(bool, calculateAgain);
+    QFETCH(bool, belong);
+
+    const qarn::PageInfo& info = qarn::allPages()[std::size_t(page)];
+    QStringList fields;
+    QStringList results;
+    {
+        Run run;
+        run.item()->trigger();
+        run.pages()->setCurrentIndex(page);
+        for (std::size_t i = 0; i < info.fields.size(); ++i)
+            run.child<QLineEdit>(nameOf(info.fields[i]))
+                ->setText(QString::number(100 - 7 * int(i)));
+        run.child<QPushButton>(QStringLiteral("Button%1").arg(page + 1))->click();
+        results = shownResults(run, info);
+        QVERIFY(!results.contains(QString()));
+        if (!afterwards.isNull())
+            run.child<QLineEdit>(nameOf(info.fields[0]))->setText(afterwards);
+        if (calculateAgain)
+            run.child<QPushButton>(QStringLiteral("Button%1").arg(page + 1))->click();
+        // The screen keeps the earlier results.
+        QCOMPARE(shownResults(run, info), results);
+        for (const std::string_view name : info.fields)
+            fields << run.child<QLineEdit>(nameOf(name))->text();
+
+        QAction* copy = nullptr;
+        for (QAction* action : run.window().findChildren<QAction*>())
+            if (action->text() == QStringLiteral("Copy Results"))
+                copy = action;
+        QVERIFY(copy);
+        QApplication::clipboard()->clear();
+        copy->trigger();
+        QCOMPARE(copiedResults(info), belong ? results : QStringList(results.size(), QString()));
+    }
+    startAsNewProcess();
+    const Run next;
+    QStringList restoredFields;
+    for (const std::string_view name : info.fields)
+        restoredFields << next.child<QLineEdit>(nameOf(name))->text();
+    QCOMPARE(restoredFields, fields);
+    QCOMPARE(shownResults(next, info), belong ? results : QStringList(results.size(), QString()));
+    QAction* copy = nullptr;
+    for (QAction* action : next.window().findChildren<QAction*>())
+        if (action->text() == QStringLiteral("Copy Results"))
+            copy = action;
+    next.pages()->setCurrentIndex(page);
+    copy->trigger();
+    // Restored results belong to the restored entries.
+    QCOMPARE(copiedResults(info), belong ? results : QStringList(results.size(), QString()));
 }
 
 QTEST_MAIN(TestRememberedEntries)

@@ -17,6 +17,7 @@
 
 #include "calc/numberfield.h"
 #include "calc/pages.h"
+#include "ui/widgets/calculatedentries.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/errorbox.h"
 
@@ -97,9 +98,9 @@ QString withoutOverlongPages(RememberedState& changed, const QHash<QString, int>
 
 RememberedEntries::RememberedEntries(QWidget& window, QAction& item, QTabWidget& pages,
                                      const EntriesPlace& place, ErrorReporter& errors,
-                                     std::string decimalSeparator)
+                                     std::string decimalSeparator, CalculatedEntries& calculated)
     : QObject(&window), m_file(place.path), m_errors(errors), m_window(window), m_item(item),
-      m_pages(pages), m_decimalSeparator(std::move(decimalSeparator))
+      m_pages(pages), m_decimalSeparator(std::move(decimalSeparator)), m_calculated(calculated)
 {
     for (QLineEdit* edit : m_pages.findChildren<QLineEdit*>()) {
         if (!edit->objectName().isEmpty())
@@ -230,8 +231,16 @@ RememberedState RememberedEntries::current() const
     RememberedState state;
     for (const QLineEdit* edit : m_fields)
         state.fields.insert(edit->objectName(), edit->text());
-    for (const QLabel* label : m_results)
-        state.results.insert(label->objectName(), label->text());
+    // Results that no longer belong to the fields beside them are kept
+    // blank, so a start never shows them with entries that did not give them.
+    qsizetype at = 0; // m_results holds every page's labels in turn
+    for (const PageInfo& info : allPages()) {
+        const std::size_t belonging = m_calculated.belonging(info.page);
+        for (std::size_t k = 0; k < info.labels.size(); ++k) {
+            const QLabel* label = m_results[at++];
+            state.results.insert(label->objectName(), k < belonging ? label->text() : QString());
+        }
+    }
     state.page = m_pages.currentIndex();
     return state;
 }
@@ -251,10 +260,23 @@ void RememberedEntries::restore()
         if (it != state.fields.cend())
             edit->setText(*it);
     }
-    for (QLabel* label : m_results) {
-        const auto it = state.results.constFind(label->objectName());
-        if (it != state.results.cend() && showableResult(*it, m_decimalSeparator))
+    // Kept results were calculated from the fields kept beside them, the
+    // labels set first to last; one kept blank leaves its label as designed.
+    qsizetype at = 0;
+    for (const PageInfo& info : allPages()) {
+        std::size_t restored = 0;
+        for (std::size_t k = 0; k < info.labels.size(); ++k) {
+            QLabel* label = m_results[at++];
+            const auto it = state.results.constFind(label->objectName());
+            if (it == state.results.cend() || it->trimmed().isEmpty() ||
+                !showableResult(*it, m_decimalSeparator))
+                continue;
             setFittedText(label, *it);
+            if (restored == k)
+                ++restored;
+        }
+        if (restored > 0)
+            m_calculated.calculated(info.page, restored);
     }
     // The page control takes the focus along to the new page's first field.
     if (state.page)
