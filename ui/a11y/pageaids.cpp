@@ -17,13 +17,14 @@
 #include "ui/a11y/focusring.h"
 #include "ui/pages/copyresults.h"
 #include "ui/widgets/calculatedentries.h"
+#include "ui/widgets/darkthemeedges.h"
 
 namespace qarn
 {
 
 PageAids::PageAids(QMainWindow& window, QTabWidget& pages, const QString& decimalPoint,
                    const CalculatedEntries& calculated)
-    : QObject(&window), m_tabs(pages), m_focusRing(new FocusRingStyle),
+    : QObject(&window), m_tabs(pages), m_focusRing(new FocusRingStyle(new DarkThemeEdges)),
       m_menuKeys(new ReachableDisabledItems),
       m_copy(new CopyResults(
           &window,
