@@ -18,6 +18,7 @@
 #include <QTest>
 #include <QThread>
 
+#include <atomic>
 #include <csignal>
 #include <cstring>
 #include <memory>
@@ -58,14 +59,22 @@ void logCall(const QString& line)
     const std::lock_guard lock(syncLogMutex);
     syncLog << line;
 }
+
+// A disk that says a write succeeded but keeps only half of it: the next
+// regular file synced is cut short just before its data reach the disk.
+std::atomic<bool> cutNextSyncedFile = false;
 } // namespace
 
 extern "C" int fsync(int fd)
 {
     static const auto real = reinterpret_cast<int (*)(int)>(::dlsym(RTLD_NEXT, "fsync"));
     struct stat info = {};
-    if (::fstat(fd, &info) == 0)
+    if (::fstat(fd, &info) == 0) {
         logCall(QStringLiteral("fsync %1").arg(info.st_ino));
+        if (S_ISREG(info.st_mode) && cutNextSyncedFile.exchange(false) &&
+            ::ftruncate(fd, info.st_size / 2) != 0)
+            qFatal("cannot cut the file short");
+    }
     return real(fd);
 }
 
@@ -335,6 +344,12 @@ private slots:
     void savedFileSurvivesACrash();
     void restoredPageTakesTypingInItsFirstField_data();
     void restoredPageTakesTypingInItsFirstField();
+    void failuresAreNamed_data();
+    void failuresAreNamed();
+    void shortWriteKeepsThePreviousFile();
+    void lockIsDeletedBeforeItIsLetGo();
+    void pageWithEveryFieldEmptiedComesBackEmpty_data();
+    void pageWithEveryFieldEmptiedComesBackEmpty();
     void resultsLeaveOnlyWithTheirEntries_data();
     void resultsLeaveOnlyWithTheirEntries();
 
@@ -913,7 +928,9 @@ void TestRememberedEntries::configurationFolder()
     set("HOME", home);
     const qarn::EntriesPlace place = qarn::EntriesFile::defaultPlace();
     QCOMPARE(place.path, path);
-    QCOMPARE(place.reason.isEmpty(), !path.isEmpty());
+    QCOMPARE(!place.failure, !path.isEmpty());
+    if (place.failure)
+        QCOMPARE(place.failure->failure, qarn::EntriesFailure::NoAbsoluteFolder);
 }
 
 void TestRememberedEntries::noConfigurationFolderDisablesTheItem()
@@ -1395,6 +1412,141 @@ void TestRememberedEntries::savedFileSurvivesACrash()
     QVERIFY(::stat(QFile::encodeName(configDir() + "/qarncalc").constData(), &folder) == 0);
     QVERIFY2(calls.indexOf(QStringLiteral("fsync %1").arg(folder.st_ino), renamed) > renamed,
              qPrintable("the rename was not synced:\n" + calls.join('\n')));
+}
+
+// Each way the file can fail is told as its own failure, in its own words.
+void TestRememberedEntries::failuresAreNamed_data()
+{
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<int>("failure");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("no folder given")
+        << "none" << int(qarn::EntriesFailure::NoFolder) << "no configuration folder";
+    QTest::newRow("folder cannot be made")
+        << "under a file" << int(qarn::EntriesFailure::FolderNotMade)
+        << "cannot create the folder %1";
+    QTest::newRow("not a regular file")
+        << "FIFO" << int(qarn::EntriesFailure::NotRegularFile) << "not a regular file";
+    QTest::newRow("another copy holds the lock") << "locked" << int(qarn::EntriesFailure::Busy)
+                                                 << "another copy of the program keeps it busy";
+    QTest::newRow("a system call fails") << "lock is a folder" << int(qarn::EntriesFailure::System)
+                                         << QString(std::strerror(EISDIR));
+    QTest::newRow("too large to keep")
+        << "too large" << int(qarn::EntriesFailure::TooLarge)
+        << "the entries would take more than 4 MiB, more than is kept";
+}
+
+void TestRememberedEntries::failuresAreNamed()
+{
+    QFETCH(QString, place);
+    QFETCH(int, failure);
+    QFETCH(QString, reason);
+
+    QString path = entriesPath();
+    QDir().mkpath(configDir() + "/qarncalc");
+    qarn::RememberedState changes;
+    changes.fields.insert("PlanA", "1");
+    std::unique_ptr<HeldLock> held;
+    if (place == "none") {
+        path.clear();
+    } else if (place == "under a file") {
+        writeFile(configDir() + "/file", "x");
+        path = configDir() + "/file/qarncalc/entries.ini";
+        reason = reason.arg(configDir() + "/file/qarncalc");
+    } else if (place == "FIFO") {
+        QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+    } else if (place == "locked") {
+        held = std::make_unique<HeldLock>();
+    } else if (place == "lock is a folder") {
+        QVERIFY(QDir().mkpath(path + ".lock"));
+    } else if (place == "too large") {
+        for (int i = 0; i < 70; ++i)
+            changes.fields.insert(QStringLiteral("F%1").arg(i),
+                                  QString(qarn::EntriesFile::maxTextLength, u'7'));
+    }
+    const qarn::EntriesFile file(path);
+    const auto error = file.merge({}, changes, qarn::EntriesFile::Missing::Create);
+    QVERIFY(error);
+    QCOMPARE(int(error->failure), failure);
+    QCOMPARE(qarn::entriesFailureReason(*error), reason);
+    QCOMPARE(qarn::entriesFailureMessage(qarn::EntriesStep::Save, "/c/e.ini", *error),
+             "Remember Entries: cannot save the entries to /c/e.ini: " + reason);
+}
+
+// A disk that reports a write as done but keeps it short: the save fails
+// as such, and the previous file stays as it was, alone.
+void TestRememberedEntries::shortWriteKeepsThePreviousFile()
+{
+    const qarn::EntriesFile file(entriesPath());
+    qarn::RememberedState before;
+    before.fields.insert("PlanA", "10");
+    QVERIFY(!file.merge({}, before, qarn::EntriesFile::Missing::Create));
+    const QByteArray kept = readFile(entriesPath());
+
+    qarn::RememberedState after;
+    after.fields.insert("PlanA", QString(500, u'5'));
+    cutNextSyncedFile = true;
+    const auto error = file.merge({}, after, qarn::EntriesFile::Missing::LeaveAbsent);
+    QVERIFY(!cutNextSyncedFile);
+    QVERIFY(error);
+    QCOMPARE(error->failure, qarn::EntriesFailure::NotReadBack);
+    QCOMPARE(qarn::entriesFailureReason(*error), "the file did not read back as written");
+    QCOMPARE(readFile(entriesPath()), kept);
+    QCOMPARE(QDir(configDir() + "/qarncalc").entryList(QDir::Files | QDir::Hidden).join(u' '),
+             QStringLiteral("entries.ini"));
+}
+
+// The lock file goes before the lock is let go: closed first, another copy
+// could lock the file and a third a new one by the same name, both at once.
+void TestRememberedEntries::lockIsDeletedBeforeItIsLetGo()
+{
+    const qarn::EntriesFile file(entriesPath());
+    QVERIFY(!file.merge({}, {}, qarn::EntriesFile::Missing::Create));
+    const FolderWatch watch({configDir() + "/qarncalc"});
+    qarn::RememberedState changes;
+    changes.fields.insert("PlanA", "10");
+    QVERIFY(!file.merge({}, changes, qarn::EntriesFile::Missing::LeaveAbsent));
+    QStringList lockEvents;
+    for (const QString& event : watch.events())
+        if (event.startsWith("entries.ini.lock "))
+            lockEvents << event;
+    const auto first = [&](uint32_t mask) {
+        for (qsizetype i = 0; i < lockEvents.size(); ++i)
+            if (lockEvents[i].section(u' ', 1).toUInt(nullptr, 16) & mask)
+                return i;
+        return lockEvents.size();
+    };
+    const qsizetype deleted = first(IN_DELETE);
+    QVERIFY2(deleted < lockEvents.size(), qPrintable(lockEvents.join(u'\n')));
+    QVERIFY2(deleted < first(IN_CLOSE_WRITE),
+             qPrintable("closed before it was deleted:\n" + lockEvents.join(u'\n')));
+}
+
+// Every field of a page emptied before Remember Entries is checked: the
+// empty texts are new to the file and are written, not the design "0"s.
+void TestRememberedEntries::pageWithEveryFieldEmptiedComesBackEmpty_data()
+{
+    QTest::addColumn<int>("page");
+    for (const qarn::PageInfo& info : qarn::allPages())
+        QTest::newRow(QByteArray(info.tabCaption.data(), qsizetype(info.tabCaption.size())))
+            << int(info.page);
+}
+
+void TestRememberedEntries::pageWithEveryFieldEmptiedComesBackEmpty()
+{
+    QFETCH(int, page);
+    {
+        Run run;
+        for (QLineEdit* edit : run.pages()->widget(page)->findChildren<QLineEdit*>())
+            edit->clear();
+        run.item()->trigger();
+    }
+    startAsNewProcess();
+    const Run next;
+    for (QLineEdit* edit : next.pages()->widget(page)->findChildren<QLineEdit*>())
+        QVERIFY2(edit->text().isEmpty(), qPrintable(edit->objectName() + " holds " + edit->text()));
+    QCOMPARE(next.child<QLineEdit>(page == 0 ? "SizeA" : "PlanA")->text(), "0");
 }
 
 // The next start shows the kept page with the focus in its first field, its

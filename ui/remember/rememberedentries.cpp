@@ -127,10 +127,10 @@ RememberedEntries::RememberedEntries(QWidget& window, QAction& item, QTabWidget&
                 m_pageOf.insert(control->objectName(), page);
     }
 
-    if (place.path.isEmpty() && !place.reason.isEmpty()) {
+    if (place.path.isEmpty() && place.failure) {
         // Nowhere to keep anything: the item says why instead.
         m_item.setEnabled(false);
-        const QString why = QStringLiteral("Remember Entries is unavailable: %1").arg(place.reason);
+        const QString why = entriesUnavailableMessage(*place.failure);
         m_item.setToolTip(why);
         m_item.setStatusTip(why);
         return;
@@ -150,10 +150,10 @@ RememberedEntries::RememberedEntries(QWidget& window, QAction& item, QTabWidget&
 
 bool RememberedEntries::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == &m_window && event->type() == QEvent::Show && !m_unreadBecause.isEmpty()) {
+    if (watched == &m_window && event->type() == QEvent::Show && m_unreadBecause) {
         m_window.removeEventFilter(this);
-        QTimer::singleShot(0, this, [this, reason = std::exchange(m_unreadBecause, {})] {
-            tell(QStringLiteral("read"), reason, Telling::Box);
+        QTimer::singleShot(0, this, [this, error = *std::exchange(m_unreadBecause, {})] {
+            tell(EntriesStep::Read, error, Telling::Box);
         });
     }
     return QObject::eventFilter(watched, event);
@@ -179,7 +179,7 @@ void RememberedEntries::toggled(bool checked)
         m_saved = {};
         save(EntriesFile::Missing::Create, Telling::Box);
     } else if (const auto failure = m_file.remove()) {
-        tell(QStringLiteral("delete"), *failure, Telling::Box);
+        tell(EntriesStep::Delete, *failure, Telling::Box);
     }
     showTruth();
 }
@@ -199,28 +199,21 @@ void RememberedEntries::save(EntriesFile::Missing missing, Telling telling)
     if (changed.isEmpty() && overlong.isEmpty() && missing == EntriesFile::Missing::LeaveAbsent)
         return;
     if (const auto failure = m_file.merge(m_names, changed, missing)) {
-        tell(QStringLiteral("save the entries to"), *failure, telling);
+        tell(EntriesStep::Save, *failure, telling);
         return;
     }
     m_saved = now;
-    if (!overlong.isEmpty()) {
-        tell(QStringLiteral("save the entries to"),
-             QStringLiteral("%1 holds more than %2 characters, more than is kept; its page is "
-                            "kept as it was")
-                 .arg(overlong)
-                 .arg(EntriesFile::maxTextLength),
-             telling);
-    }
+    if (!overlong.isEmpty())
+        tell(EntriesStep::Save, {EntriesFailure::FieldTooLong, overlong}, telling);
 }
 
-void RememberedEntries::tell(const QString& what, const QString& reason, Telling telling)
+void RememberedEntries::tell(EntriesStep step, const EntriesError& error, Telling telling)
 {
     // Once a run: the program goes on without the saving.
     if (m_told)
         return;
     m_told = true;
-    const QString message = QStringLiteral("Remember Entries: cannot %1 %2: %3")
-                                .arg(what, QDir::toNativeSeparators(m_file.path()), reason);
+    const QString message = entriesFailureMessage(step, m_file.path(), error);
     qWarning().noquote() << message;
     if (telling == Telling::Box)
         m_errors.showError(message);

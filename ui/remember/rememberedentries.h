@@ -14,6 +14,7 @@
 
 #include <QObject>
 
+#include <optional>
 #include <string>
 
 #include "ui/remember/entriesfile.h"
@@ -62,7 +63,7 @@ private:
     void toggled(bool checked);
     void save(EntriesFile::Missing missing, Telling telling);
     void restore();
-    void tell(const QString& what, const QString& reason, Telling telling);
+    void tell(EntriesStep step, const EntriesError& error, Telling telling);
     void showTruth();
     [[nodiscard]] RememberedState current() const;
     [[nodiscard]] RememberedState changes() const;
@@ -80,7 +81,7 @@ private:
     QHash<QString, int> m_pageOf; // the page of each field and result
     RememberedState m_saved;      // as loaded or last saved by this copy
     bool m_told = false;
-    QString m_unreadBecause; // why the file was not read, until told
+    std::optional<EntriesError> m_unreadBecause; // why the file was not read, until told
 };
 
 } // namespace qarn
