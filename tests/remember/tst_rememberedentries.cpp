@@ -1606,6 +1606,15 @@ QStringList copiedResults(const qarn::PageInfo& info)
     return cells;
 }
 
+// Copy Results, as Ctrl+Shift+C gives it.
+void copyResults(const Run& run)
+{
+    for (QAction* action : run.window().findChildren<QAction*>())
+        if (action->text() == QStringLiteral("Copy Results"))
+            return action->trigger();
+    qFatal("no Copy Results");
+}
+
 QStringList shownResults(const Run& run, const qarn::PageInfo& info)
 {
     QStringList texts;
@@ -1664,13 +1673,8 @@ void TestRememberedEntries::resultsLeaveOnlyWithTheirEntries()
         for (const std::string_view name : info.fields)
             fields << run.child<QLineEdit>(nameOf(name))->text();
 
-        QAction* copy = nullptr;
-        for (QAction* action : run.window().findChildren<QAction*>())
-            if (action->text() == QStringLiteral("Copy Results"))
-                copy = action;
-        QVERIFY(copy);
         QApplication::clipboard()->clear();
-        copy->trigger();
+        copyResults(run);
         QCOMPARE(copiedResults(info), belong ? results : QStringList(results.size(), QString()));
     }
     startAsNewProcess();
@@ -1680,12 +1684,8 @@ void TestRememberedEntries::resultsLeaveOnlyWithTheirEntries()
         restoredFields << next.child<QLineEdit>(nameOf(name))->text();
     QCOMPARE(restoredFields, fields);
     QCOMPARE(shownResults(next, info), belong ? results : QStringList(results.size(), QString()));
-    QAction* copy = nullptr;
-    for (QAction* action : next.window().findChildren<QAction*>())
-        if (action->text() == QStringLiteral("Copy Results"))
-            copy = action;
     next.pages()->setCurrentIndex(page);
-    copy->trigger();
+    copyResults(next);
     // Restored results belong to the restored entries.
     QCOMPARE(copiedResults(info), belong ? results : QStringList(results.size(), QString()));
 }
