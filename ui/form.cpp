@@ -211,16 +211,12 @@ void TQarnCalcMain::calculate(qarn::Page page)
     if (result.ok())
         return;
     m_errors.showError(QString::fromStdString(result.message()));
-    // The message quotes the first field that is no number: the trader
-    // corrects it at once.
-    if (result.failure != qarn::Failure::InvalidText)
-        return;
-    for (std::size_t i = 0; i < info.fields.size(); ++i) {
-        if (!qarn::readNumber(texts[i], m_decimalSeparator).ok()) {
-            controls.fields[i]->setFocus(Qt::OtherFocusReason);
-            controls.fields[i]->selectAll();
-            return;
-        }
+    // The field the message quotes takes the keyboard: the trader corrects
+    // it at once.
+    if (result.badField >= 0) {
+        QLineEdit* quoted = controls.fields[std::size_t(result.badField)];
+        quoted->setFocus(Qt::OtherFocusReason);
+        quoted->selectAll();
     }
 }
 
