@@ -1013,10 +1013,10 @@ void TestRememberedEntries::readOnlyFileSystemIsSaid()
         run.item()->trigger();
     }
     QCOMPARE(run.errors().size(), 1);
-    QVERIFY2(run.errors().constFirst().contains("Read-only file system"),
-             qPrintable(run.errors().constFirst()));
-    QVERIFY2(run.errors().constFirst().contains("/qarncalc/entries.ini"),
-             qPrintable(run.errors().constFirst()));
+    const qarn::EntriesStep step =
+        action == "uncheck" ? qarn::EntriesStep::Delete : qarn::EntriesStep::Save;
+    const qarn::EntriesError readOnly{qarn::EntriesFailure::System, std::strerror(EROFS)};
+    QCOMPARE(run.errors().constFirst(), qarn::entriesFailureMessage(step, entriesPath(), readOnly));
     QCOMPARE(run.item()->isChecked(), checkedAfter);
     QCOMPARE(readFile(entriesPath()), before);
 }
@@ -1236,9 +1236,9 @@ void TestRememberedEntries::notARegularFileIsRefusedAtOnce()
                                                         .arg(clock.elapsed())
                                                         .arg(kind)));
         QTRY_COMPARE(run.errors().size(), 1);
-        const QString message = run.errors().constFirst();
-        QVERIFY2(message.contains(entriesPath()) && message.contains("not a regular file"),
-                 qPrintable(message));
+        QCOMPARE(run.errors().constFirst(),
+                 qarn::entriesFailureMessage(qarn::EntriesStep::Read, entriesPath(),
+                                             {qarn::EntriesFailure::NotRegularFile, {}}));
         QCOMPARE(entriesOf(run), m_design);
         run.child<QLineEdit>("PlanA")->setText("20");
     }
@@ -1282,8 +1282,10 @@ void TestRememberedEntries::overlongFieldIsSaid()
         run.window().close();
         QCOMPARE(run.errors().size(), 1);
         const QString message = run.errors().constFirst();
+        QCOMPARE(message,
+                 qarn::entriesFailureMessage(qarn::EntriesStep::Save, entriesPath(),
+                                             {qarn::EntriesFailure::FieldTooLong, "PlanA"}));
         QVERIFY2(message.contains("PlanA holds more than 65536 characters"), qPrintable(message));
-        QVERIFY2(!message.contains("read back"), qPrintable(message));
     }
     QVERIFY(QFileInfo(entriesPath()).size() < 64 * 1024);
     startAsNewProcess();
