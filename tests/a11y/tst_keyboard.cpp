@@ -339,6 +339,17 @@ void TestKeyboard::gridTargetIsFramedAndCopies()
     QVERIFY(ringed(second));
     QVERIFY(!ringed(first));
 
+    // Never on paper, as the other rings.
+    QTest::keyClick(second, Qt::Key_P, Qt::ControlModifier);
+    QCOMPARE(m_fixture->printer.pages.size(), 1);
+    const QImage paper = m_fixture->printer.pages.first().image;
+    const QRect onPaper(second->mapTo(m_fixture->window.centralWidget(), QPoint(-2, -2)),
+                        second->size() + QSize(4, 4));
+    QVERIFY(paper.pixelColor(onPaper.center().x(), onPaper.top()) != highlight);
+    QVERIFY(paper.pixelColor(onPaper.left(), onPaper.center().y()) != highlight);
+    QCOMPARE(QApplication::focusWidget(), second);
+    QVERIFY(ringed(second));
+
     QApplication::clipboard()->clear();
     QTest::keyClick(second, Qt::Key_C, Qt::ControlModifier);
     QVERIFY(!second->text().trimmed().isEmpty());

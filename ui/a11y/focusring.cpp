@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QStyleOption>
 
+#include "ui/widgets/screenonly.h"
+
 namespace qarn
 {
 
@@ -58,6 +60,8 @@ FocusFrame::FocusFrame(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
+    // Never on paper, as the rings of the edit boxes and buttons.
+    markScreenOnly(this);
     hide();
 }
 
