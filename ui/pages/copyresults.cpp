@@ -17,9 +17,10 @@ namespace qarn
 {
 
 CopyResults::CopyResults(QWidget* window, std::function<const PageCaptions&()> shown,
-                         QString decimalPoint, std::function<void()> copied)
+                         std::function<std::size_t()> belonging, QString decimalPoint,
+                         std::function<void()> copied)
     : QObject(window), m_action(new QAction(QStringLiteral("Copy Results"), this)),
-      m_shown(std::move(shown)), m_copied(std::move(copied)),
+      m_shown(std::move(shown)), m_belonging(std::move(belonging)), m_copied(std::move(copied)),
       m_decimalPoint(std::move(decimalPoint))
 {
     m_action->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
@@ -55,7 +56,7 @@ void CopyResults::copy() const
     // The error box is modal; what it reports on is not finished yet.
     if (QApplication::activeModalWidget())
         return;
-    const QList<TableRow> rows = pageTable(m_shown());
+    const QList<TableRow> rows = pageTable(m_shown(), qsizetype(m_belonging()));
     auto* data = new QMimeData;
     data->setText(tableText(rows, m_decimalPoint));
     data->setHtml(tableHtml(rows, m_decimalPoint));
