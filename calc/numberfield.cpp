@@ -155,8 +155,8 @@ std::uint64_t roundHalfUp(const char* digits, int keep)
 
 // General format: at most 8 significant digits, no trailing zeros, "E" and
 // the exponent without leading zeros (1.2345679E8, 1E20).
-void appendGeneral(std::string& out, bool negative, const char* digits, int exponent,
-                   std::string_view separator)
+ShownNumberShape appendGeneral(std::string& out, bool negative, const char* digits, int exponent,
+                               std::string_view separator)
 {
     std::uint64_t m = roundHalfUp(digits, shownPrecision);
     if (m >= 100'000'000) {
@@ -182,11 +182,13 @@ void appendGeneral(std::string& out, bool negative, const char* digits, int expo
     char exponentText[8];
     const auto end = std::to_chars(exponentText, exponentText + sizeof exponentText, exponent).ptr;
     out.append(exponentText, end);
+    return {last, true};
 }
 
 } // namespace
 
-void appendNumber(std::string& out, double value, int decimals, std::string_view separator)
+ShownNumberShape appendNumber(std::string& out, double value, int decimals,
+                              std::string_view separator)
 {
     // The decimal expansion to 18 significant digits, d0.d1...d17 x 10^exponent.
     char buffer[48];
@@ -215,10 +217,9 @@ void appendNumber(std::string& out, double value, int decimals, std::string_view
 
     const bool negative = value < 0.0 && m != 0; // never "-0.00"
     const int mDigits = digitCount(m);
-    if (m != 0 && mDigits + power > shownPrecision) {
-        appendGeneral(out, negative, digits, exponent, separator);
-        return;
-    }
+    if (m != 0 && mDigits + power > shownPrecision)
+        return appendGeneral(out, negative, digits, exponent, separator);
+    const ShownNumberShape fixed{std::max(decimals, 0), false};
 
     char mText[24];
     const auto mEnd = std::to_chars(mText, mText + sizeof mText, m).ptr;
@@ -233,7 +234,7 @@ void appendNumber(std::string& out, double value, int decimals, std::string_view
             out += separator;
             appendZeros(out, decimals);
         }
-        return;
+        return fixed;
     }
     // power < 0: the last -power digits of m are decimals.
     const int fractionDigits = -power;
@@ -246,6 +247,7 @@ void appendNumber(std::string& out, double value, int decimals, std::string_view
     appendZeros(out, fractionDigits - mDigits);
     out += mString.substr(size_t(std::max(0, mDigits - fractionDigits)));
     appendZeros(out, decimals - fractionDigits);
+    return fixed;
 }
 
 std::optional<ShownNumberShape> shownNumberShape(std::string_view text,
@@ -281,6 +283,29 @@ std::optional<ShownNumberShape> shownNumberShape(std::string_view text,
     if (i != n)
         return std::nullopt;
     return shape;
+}
+
+std::optional<ShownNumber> readShownNumber(std::string_view text, std::string_view decimalSeparator)
+{
+    const std::optional<ShownNumberShape> shape = shownNumberShape(text, decimalSeparator);
+    if (!shape)
+        return std::nullopt;
+    // The shape has only digits, '-', 'E' and at most one separator, which
+    // becomes the point from_chars reads.
+    std::string plain;
+    const size_t at = shape->decimals > 0 ? text.find(decimalSeparator) : std::string_view::npos;
+    if (at == std::string_view::npos) {
+        plain = text;
+    } else {
+        plain = text.substr(0, at);
+        plain += '.';
+        plain += text.substr(at + decimalSeparator.size());
+    }
+    double value = 0;
+    const auto [end, error] = std::from_chars(plain.data(), plain.data() + plain.size(), value);
+    if (error != std::errc() || end != plain.data() + plain.size())
+        return std::nullopt;
+    return ShownNumber{value, *shape};
 }
 
 std::string environmentDecimalSeparator()

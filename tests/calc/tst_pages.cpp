@@ -59,6 +59,9 @@ private slots:
     void pageNames();
     void stopBandThresholds_data();
     void stopBandThresholds();
+    void numbersBesideTheirText_data();
+    void numbersBesideTheirText();
+    void heldValueBesideItsText();
 };
 
 // Hand-aligned table: one row a case, columns lined up.
@@ -282,6 +285,49 @@ void TestPages::stopBandThresholds()
     QFETCH(double, ratio);
     QFETCH(int, band);
     QCOMPARE(qarn::stopBand(ratio), band);
+}
+
+void TestPages::numbersBesideTheirText_data()
+{
+    evaluate_data();
+}
+
+// Every label a click shows carries the number beside its text, in the
+// shape of the text, but "N/A", which carries none.
+void TestPages::numbersBesideTheirText()
+{
+    QFETCH(Page, page);
+    QFETCH(QStringList, fields);
+
+    std::vector<std::string> utf8;
+    for (const QString& field : fields)
+        utf8.push_back(field.toStdString());
+    const std::vector<std::string_view> texts(utf8.begin(), utf8.end());
+    for (const char* separator : {".", ","}) {
+        const qarn::PageResult result = qarn::evaluatePage(page, texts, separator);
+        for (const qarn::ShownLabel& label : result.labels()) {
+            const auto shape = qarn::shownNumberShape(label.text, separator);
+            QCOMPARE(label.number.has_value(), label.text != qarn::notAvailable);
+            QCOMPARE(shape.has_value(), label.number.has_value());
+            if (!label.number)
+                continue;
+            QCOMPARE(label.number->shape.decimals, shape->decimals);
+            QCOMPARE(label.number->shape.exponent, shape->exponent);
+        }
+    }
+}
+
+// The value is the one held, not the one read back from the rounded text.
+void TestPages::heldValueBesideItsText()
+{
+    const std::string_view fields[] = {"100", "50", "48", "500", "2"};
+    const qarn::PageResult result = qarn::evaluatePage(Page::Size, fields, ".");
+    QCOMPARE(result.shownCount, 4);
+    const qarn::ShownLabel& volatility = result.labels()[3];
+    QCOMPARE(volatility.text, std::string("438"));
+    QVERIFY(volatility.number);
+    QCOMPARE(volatility.number->value, 437.5);
+    QCOMPARE(volatility.number->shape.decimals, 0);
 }
 
 QTEST_GUILESS_MAIN(TestPages)

@@ -250,7 +250,7 @@ void fillAllPages(Run& run)
             const QString name = QString::fromUtf8(info.fields[i].data(), info.fields[i].size());
             run.child<QLineEdit>(name)->setText(QString::number(100 - 7 * int(i)));
         }
-        run.child<QPushButton>(QStringLiteral("Button%1").arg(page + 1))->click();
+        run.child<QPushButton>(QString::fromUtf8(info.button.data(), info.button.size()))->click();
     }
     int i = 0;
     for (QLineEdit* edit : run.pages()->findChildren<QLineEdit*>())
@@ -442,8 +442,9 @@ void TestRememberedEntries::badFilesStartWithDesignValues_data()
     QTest::newRow("text longer than a default edit box takes")
         << head + "[Fields]\nPlanA=" + QByteArray(40000, '7') << true
         << QStringList{"PlanA=" + QString(40000, u'7')};
+    // A result label shows plain text: markup is only its characters.
     QTest::newRow("markup in a result") << head + "[Results]\nP1=\"<img src=/etc/passwd>\"\n"
-                                        << true << QStringList();
+                                        << true << QStringList{"P1=<img src=/etc/passwd>"};
     QTest::newRow("control character in a result") << head + "[Results]\nP1=1\\n2\n"
                                                    << true << QStringList();
     QTest::newRow("unknown keys") << head + "Colour=red\n[Fields]\nPlanZ=1\n[Other]\nPlanA=3\n"
@@ -467,8 +468,12 @@ void TestRememberedEntries::badFilesStartWithDesignValues_data()
         << head + "[Results]\nP1=2.00\u202e\nP2=\xe2\x80\xae"
                   "200.00\n"
         << true << QStringList();
+    // A result needs no shape of today's numbers, only to fit a label.
     QTest::newRow("words in a result") << head + "[Results]\nP1=two\nP2=1E\nP3=--1\n"
-                                       << true << QStringList();
+                                       << true << QStringList{"P1=two", "P2=1E", "P3=--1"};
+    QTest::newRow("result longer than a label holds")
+        << head + "[Results]\nP1=" + QByteArray(65, '7') + "\nP2=" + QByteArray(64, '7') + "\n"
+        << true << QStringList{"P2=" + QString(64, u'7')};
     // The file's size limit, with a good entry and a comment to fill up.
     const auto filled = [&](qsizetype size) {
         QByteArray text = head + "[Fields]\nPlanA=5\n;";
