@@ -2,7 +2,6 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +14,8 @@
 #include <QTest>
 #include <QThread>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <memory>
@@ -34,9 +35,11 @@
 
 #include "app/startup.h"
 #include "calc/pages.h"
+#include "tests/support/hostileentries.h"
 #include "tests/support/recordingreporter.h"
 #include "tests/support/recordingshell.h"
 #include "tests/support/scriptedticks.h"
+#include "tests/support/watchdog.h"
 #include "ui/form.h"
 #include "ui/platform/stayontop.h"
 #include "ui/platform/ticks.h"
@@ -278,8 +281,8 @@ private slots:
     void unwritableFolderLosesOnlyTheSaving();
     void fullDiskKeepsThePreviousFile();
     void nothingTouchedWhileUnchecked();
-    void hostileFilesStartAsQuicklyAsANormalOne_data();
-    void hostileFilesStartAsQuicklyAsANormalOne();
+    void hostileFilesStartWithDesignValues_data();
+    void hostileFilesStartWithDesignValues();
     void uncheckingKeepsOtherFiles();
     void twoCopiesKeepEachOthersChanges();
     void uncheckingHoldsAgainstAnotherCopy();
@@ -653,74 +656,21 @@ void TestRememberedEntries::nothingTouchedWhileUnchecked()
     QVERIFY(!watch.events().isEmpty());
 }
 
-namespace
-{
-
-// A list in a list, `depth` deep, as a serialised variant in an INI value
-// (the stream format of settings files has no null flag).
-QByteArray nestedList(int depth)
-{
-    QByteArray value = "@Variant(";
-    for (int i = 0; i < depth; ++i)
-        value += "\\0\\0\\0\\t\\0\\0\\0\\x1"; // a list of one item
-    return value + "\\0\\0\\0\\n\\0\\0\\0\\0)";
-}
-
-// A map in a map, `depth` deep, each under an empty key.
-QByteArray nestedMap(int depth)
-{
-    QByteArray value = "@Variant(";
-    for (int i = 0; i < depth; ++i)
-        value += "\\0\\0\\0\\b\\0\\0\\0\\x1\\0\\0\\0\\0"; // a map of one item
-    return value + "\\0\\0\\0\\n\\0\\0\\0\\0)";
-}
-
-qint64 msToStart()
-{
-    QElapsedTimer clock;
-    clock.start();
-    {
-        const Run run;
-        QCoreApplication::processEvents();
-    }
-    return clock.elapsed();
-}
-
-} // namespace
-
-void TestRememberedEntries::hostileFilesStartAsQuicklyAsANormalOne_data()
+void TestRememberedEntries::hostileFilesStartWithDesignValues_data()
 {
     QTest::addColumn<QByteArray>("content");
-
-    const QByteArray head = "[General]\nVersion=1\n";
-    QTest::newRow("list nested 150,000 deep")
-        << head + "[Fields]\nPlanA=" + nestedList(150000) + "\n";
-    QTest::newRow("map nested 160,000 deep")
-        << head + "[Fields]\nPlanA=" + nestedMap(160000) + "\n";
-    QTest::newRow("nested in Version")
-        << "[General]\nVersion=" + nestedList(150000) + "\n[Fields]\nPlanA=5\n";
-    QTest::newRow("3.9 MB single line") << head + "[Fields]\nPlanA=" + QByteArray(3900000, '7');
-    QByteArray escapes = head + "[Fields]\nPlanA=";
-    while (escapes.size() < 4000000)
-        escapes += "\\\\\\x41\\n\\\"";
-    QTest::newRow("backslash escapes") << escapes + "\n";
-    QTest::newRow("4 MiB of lines")
-        << head + QByteArray(4000000 / 8, 'x').replace("x", "PlanA=1\n");
+    for (const auto& [name, content] : hostileentries::files())
+        QTest::newRow(name) << content;
 }
 
-void TestRememberedEntries::hostileFilesStartAsQuicklyAsANormalOne()
+// How long such a start takes against a normal one is bench-entries'.
+void TestRememberedEntries::hostileFilesStartWithDesignValues()
 {
     QFETCH(QByteArray, content);
     QVERIFY(content.size() <= 4 * 1024 * 1024);
 
-    writeFile(entriesPath(), "[General]\nVersion=1\n[Fields]\nPlanA=5\n");
-    const qint64 normal = msToStart();
     writeFile(entriesPath(), content);
-    startAsNewProcess();
-    const qint64 hostile = msToStart();
-    QVERIFY2(hostile < normal + 1000,
-             qPrintable(
-                 QStringLiteral("%1 ms against %2 ms for a normal file").arg(hostile).arg(normal)));
+    const Watchdog hang(std::chrono::seconds(60), "a start from a hostile entries file hung");
     const Run run;
     QVERIFY(run.item()->isChecked());
     QCOMPARE(entriesOf(run), m_design);
@@ -1157,11 +1107,13 @@ void TestRememberedEntries::notARegularFileIsRefusedAtOnce()
             ::close(socket);
     });
     // A start that waits on the FIFO is let go after a while, to fail here
-    // rather than hang the run.
+    // rather than hang the run: a start that needed letting go waited.
     QSemaphore started;
-    QThread* rescue = QThread::create([path, &started] {
-        if (started.tryAcquire(1, 5000))
+    std::atomic<bool> letGo = false;
+    QThread* rescue = QThread::create([path, &started, &letGo] {
+        if (started.tryAcquire(1, 20000))
             return;
+        letGo = true;
         const int fd = ::open(path.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
         if (fd >= 0)
             ::close(fd);
@@ -1173,8 +1125,6 @@ void TestRememberedEntries::notARegularFileIsRefusedAtOnce()
         delete rescue;
     });
 
-    QElapsedTimer clock;
-    clock.start();
     {
         QTest::ignoreMessage(QtWarningMsg,
                              QRegularExpression("^Remember Entries: cannot read .+$"));
@@ -1182,10 +1132,7 @@ void TestRememberedEntries::notARegularFileIsRefusedAtOnce()
         run.window().show();
         QVERIFY(QTest::qWaitForWindowExposed(&run.window()));
         started.release();
-        QVERIFY2(clock.elapsed() < 1000, qPrintable(QStringLiteral("the window took %1 ms: the "
-                                                                   "start waited on the %2")
-                                                        .arg(clock.elapsed())
-                                                        .arg(kind)));
+        QVERIFY2(!letGo, qPrintable(QStringLiteral("the start waited on the %1").arg(kind)));
         QTRY_COMPARE(run.errors().size(), 1);
         const QString message = run.errors().constFirst();
         QVERIFY2(message.contains(entriesPath()) && message.contains("not a regular file"),
