@@ -43,8 +43,10 @@ struct ShownNumberShape {
     bool exponent = false;
 };
 
-// A number beside the text that shows it: its value and the shape of the
-// text, so that nothing reads the text back.
+// A number beside the text that shows it: the value the text shows (the
+// held value as rounded for showing, so that a spreadsheet given it shows
+// the same digits) and the shape of the text, so that nothing reads the text
+// back.
 struct ShownNumber {
     double value = 0;
     ShownNumberShape shape;
@@ -52,9 +54,9 @@ struct ShownNumber {
 
 // Appends the fixed-format text (precision 8) of `value` with `decimals`
 // digits after the separator, or the general format above 8 integer digits,
-// and answers the shape of what it appended.
-ShownNumberShape appendNumber(std::string& out, double value, int decimals,
-                              std::string_view decimalSeparator);
+// and answers the number it appended.
+ShownNumber appendNumber(std::string& out, double value, int decimals,
+                         std::string_view decimalSeparator);
 
 // What a price-target cell shows in place of a target it cannot give.
 inline constexpr std::string_view notAvailable = "N/A";

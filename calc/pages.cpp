@@ -200,8 +200,7 @@ public:
             return false;
         }
         ShownLabel& label = next();
-        label.number =
-            ShownNumber{c.value, appendNumber(label.text, c.value, decimals, m_separator)};
+        label.number = appendNumber(label.text, c.value, decimals, m_separator);
         return true;
     }
 

@@ -114,8 +114,9 @@ struct PageInfo {
 void appendLabelCaption(std::string& out, Page page, std::size_t position);
 
 // One result label set by a click: its text and, when it shows a number,
-// the value held and the shape of the text, so that whoever passes the
-// result on (a spreadsheet's cell) never reads the text back. A click sets
+// that number (the held value as shown) and the shape of the text, so that
+// whoever passes the result on (a spreadsheet's cell) never reads the text
+// back. A click sets
 // labels in showing order, so the k-th shown label is PageInfo::labels[k].
 struct ShownLabel {
     std::string text;

@@ -336,9 +336,11 @@ void TestNumberField::showNumber()
     QCOMPARE(shape->decimals, int(text.section(u'.', 1).section(u'E', 0, 0).size()));
     QCOMPARE(shape->exponent, text.contains(u'E'));
     std::string out;
-    const qarn::ShownNumberShape answered = qarn::appendNumber(out, value, decimals, ".");
-    QCOMPARE(answered.decimals, shape->decimals);
-    QCOMPARE(answered.exponent, shape->exponent);
+    const qarn::ShownNumber answered = qarn::appendNumber(out, value, decimals, ".");
+    QCOMPARE(answered.shape.decimals, shape->decimals);
+    QCOMPARE(answered.shape.exponent, shape->exponent);
+    // Its value is the one the text shows.
+    QCOMPARE(answered.value, text.toDouble());
 }
 
 void TestNumberField::showNumberLocaleSeparator()

@@ -61,7 +61,7 @@ private slots:
     void stopBandThresholds();
     void numbersBesideTheirText_data();
     void numbersBesideTheirText();
-    void heldValueBesideItsText();
+    void shownValueBesideItsText();
 };
 
 // Hand-aligned table: one row a case, columns lined up.
@@ -313,12 +313,14 @@ void TestPages::numbersBesideTheirText()
                 continue;
             QCOMPARE(label.number->shape.decimals, shape->decimals);
             QCOMPARE(label.number->shape.exponent, shape->exponent);
+            QCOMPARE(label.number->value, qarn::readShownNumber(label.text, separator)->value);
         }
     }
 }
 
-// The value is the one held, not the one read back from the rounded text.
-void TestPages::heldValueBesideItsText()
+// The value is the held one as the text shows it, made as the text is made:
+// 437.5 shares show as 438, and 438 is the value.
+void TestPages::shownValueBesideItsText()
 {
     const std::string_view fields[] = {"100", "50", "48", "500", "2"};
     const qarn::PageResult result = qarn::evaluatePage(Page::Size, fields, ".");
@@ -326,7 +328,7 @@ void TestPages::heldValueBesideItsText()
     const qarn::ShownLabel& volatility = result.labels()[3];
     QCOMPARE(volatility.text, std::string("438"));
     QVERIFY(volatility.number);
-    QCOMPARE(volatility.number->value, 437.5);
+    QCOMPARE(volatility.number->value, 438.0);
     QCOMPARE(volatility.number->shape.decimals, 0);
 }
 
