@@ -77,10 +77,14 @@ TQarnCalcMain::TQarnCalcMain(const qarn::MainWindowServices& services, QWidget* 
     findPageControls();
     createConnections();
     qarn::centreAtFirstShowing(this, qarn::ScreenArea::Available);
-    // What a sighted keyboard user needs beyond the design; the styles are
-    // made after the controls, so that they outlive them.
-    qarn::showFocusRings(ui->PageControl1, new qarn::FocusRingStyle(this));
-    qarn::reachDisabledItems(this, new qarn::ReachableDisabledItems(this));
+    // What a sighted keyboard user needs beyond the design. The styles are
+    // children of the window made after its controls, so they outlive them.
+    auto* focusRing = new qarn::FocusRingStyle;
+    focusRing->setParent(this);
+    qarn::showFocusRings(ui->PageControl1, focusRing);
+    auto* menuKeys = new qarn::ReachableDisabledItems;
+    menuKeys->setParent(this);
+    qarn::reachDisabledItems(this, menuKeys);
     new qarn::KeptSelection(this);
     m_spoken = new qarn::SpokenPages(*ui->PageControl1, m_captions);
     // The first field takes the focus with its text selected, as a field

@@ -18,8 +18,6 @@ namespace qarn
 class ReachableDisabledItems final : public QProxyStyle
 {
 public:
-    // Destroyed with `owner`.
-    explicit ReachableDisabledItems(QObject* owner) { setParent(owner); }
 
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                   QStyleHintReturn* returnData) const override;

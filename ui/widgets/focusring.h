@@ -15,8 +15,6 @@ namespace qarn
 class FocusRingStyle final : public QProxyStyle
 {
 public:
-    // Destroyed with `owner`.
-    explicit FocusRingStyle(QObject* owner) { setParent(owner); }
 
     // The ring's colour, the control's highlight (the application's unless
     // the form gives the control one): it stands out from the white of an
