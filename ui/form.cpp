@@ -20,7 +20,9 @@
 #include "ui/platform/stayontop.h"
 #include "ui/remember/rememberedentries.h"
 #include "ui/widgets/appicon.h"
+#include "ui/widgets/calculatedentries.h"
 #include "ui/widgets/controls.h"
+#include "ui/widgets/darkthemeedges.h"
 #include "ui/widgets/disableditems.h"
 #include "ui/widgets/errorbox.h"
 #include "ui/widgets/focusring.h"
@@ -28,6 +30,7 @@
 #include "ui/widgets/links.h"
 #include "ui/widgets/openlink.h"
 #include "ui/widgets/resultlabel.h"
+#include "ui/widgets/selectonfocus.h"
 #include "ui/widgets/windowplacement.h"
 #include "ui_form.h"
 
@@ -75,17 +78,19 @@ TQarnCalcMain::TQarnCalcMain(const qarn::MainWindowServices& services, QWidget* 
     // A tiling window manager would otherwise clip the results and tabs.
     setMinimumSize(size());
     findPageControls();
+    m_calculated = new qarn::CalculatedEntries(this);
     createConnections();
     qarn::centreAtFirstShowing(this, qarn::ScreenArea::Available);
     // What a sighted keyboard user needs beyond the design. The styles are
     // children of the window made after its controls, so they outlive them.
-    auto* focusRing = new qarn::FocusRingStyle;
+    auto* focusRing = new qarn::FocusRingStyle(new qarn::DarkThemeEdges);
     focusRing->setParent(this);
     qarn::showFocusRings(ui->PageControl1, focusRing);
     auto* menuKeys = new qarn::ReachableDisabledItems;
     menuKeys->setParent(this);
     qarn::reachDisabledItems(this, menuKeys);
     new qarn::KeptSelection(this);
+    new qarn::SelectOnFocus(this);
     m_spoken = new qarn::SpokenPages(*ui->PageControl1, m_captions);
     // The first field takes the focus with its text selected, as a field
     // reached with Tab or Enter does, so typing replaces the design "0".
@@ -105,7 +110,7 @@ qarn::RememberedEntries& TQarnCalcMain::rememberEntries(const qarn::EntriesPlace
 {
     Q_ASSERT(!m_entries);
     m_entries = new qarn::RememberedEntries(*this, *ui->RememberEntries1, *ui->PageControl1, place,
-                                            m_errors, m_decimalSeparator);
+                                            m_errors, m_decimalSeparator, *m_calculated);
     showWhyItemsAreDisabled();
     return *m_entries;
 }
@@ -131,11 +136,14 @@ void TQarnCalcMain::createConnections()
         connect(page.calculateButton(), &QPushButton::clicked, this,
                 calculateHandlers[std::size_t(ui->PageControl1->indexOf(page.page()))]);
 
+    // Copy Results takes a page's results only as far as they belong to its
+    // entries.
     m_copyResults = new qarn::CopyResults(
         this,
         [this]() -> const qarn::PageCaptions& {
             return m_captions[std::size_t(ui->PageControl1->currentIndex())];
         },
+        [this] { return m_calculated->belonging(qarn::Page(ui->PageControl1->currentIndex())); },
         QString::fromStdString(m_decimalSeparator), [this] { m_spoken->resultsCopied(); });
     for (const qarn::PageCaptions& page : m_captions)
         m_copyResults->addToPage(page);
@@ -156,6 +164,10 @@ void TQarnCalcMain::createConnections()
     connect(ui->About2, &QAction::triggered, this, &TQarnCalcMain::AboutClick);
     connect(ui->Disclaimer1, &QAction::triggered, this, &TQarnCalcMain::Disclaimer1Click);
     connect(ui->SelvoQarncom1, &QAction::triggered, this, &TQarnCalcMain::SelvoQarncom1Click);
+    // F10 opens the first menu, as the desktops' own programs do.
+    auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(menuKey, &QShortcut::activated, this,
+            [this] { ui->MainMenu1->setActiveAction(ui->File1->menuAction()); });
 
     // One handler takes Enter on every edit box and push button of the window.
     for (QLineEdit* edit : findChildren<QLineEdit*>())
@@ -232,9 +244,18 @@ void TQarnCalcMain::calculate(qarn::Page page)
     for (std::size_t k = 0; k < shown.size(); ++k)
         qarn::showResult(controls.labels[k], QString::fromStdString(shown[k].text),
                          shown[k].number);
+    m_calculated->calculated(page, shown.size());
     m_spoken->resultsShown(page, shown.size(), result.ok());
-    if (!result.ok())
-        m_errors.showError(QString::fromStdString(result.message()));
+    if (result.ok())
+        return;
+    m_errors.showError(QString::fromStdString(result.message()));
+    // The field the message quotes takes the keyboard: the trader corrects
+    // it at once.
+    if (result.badField >= 0) {
+        QLineEdit* quoted = controls.fields[std::size_t(result.badField)];
+        quoted->setFocus(Qt::OtherFocusReason);
+        quoted->selectAll();
+    }
 }
 
 void TQarnCalcMain::Button1Click()

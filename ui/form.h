@@ -32,6 +32,7 @@ class TQarnCalcMain;
 namespace qarn
 {
 
+class CalculatedEntries;
 class CopyResults;
 class ErrorReporter;
 class PagePrinter;
@@ -119,8 +120,9 @@ private:
     QDialog* m_aboutBox = nullptr;
     std::string m_decimalSeparator;
     std::array<PageControls, qarn::pageCount> m_pages{};
-    std::vector<qarn::PageCaptions> m_captions;   // the pages in tab order
-    qarn::CopyResults* m_copyResults = nullptr;   // a child of the window
-    qarn::SpokenPages* m_spoken = nullptr;        // a child of the page control
-    qarn::RememberedEntries* m_entries = nullptr; // a child of the window; none when not asked
+    std::vector<qarn::PageCaptions> m_captions;      // the pages in tab order
+    qarn::CalculatedEntries* m_calculated = nullptr; // a child of the window
+    qarn::CopyResults* m_copyResults = nullptr;      // a child of the window
+    qarn::SpokenPages* m_spoken = nullptr;           // a child of the page control
+    qarn::RememberedEntries* m_entries = nullptr;    // a child of the window; none when not asked
 };
