@@ -12,8 +12,8 @@
 
 #include "calc/pages.h"
 #include "ui/a11y/accessiblelabel.h"
-#include "ui/widgets/focusring.h"
 #include "ui/pages/pagecaptions.h"
+#include "ui/widgets/focusring.h"
 
 namespace qarn
 {

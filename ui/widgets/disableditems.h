@@ -18,7 +18,6 @@ namespace qarn
 class ReachableDisabledItems final : public QProxyStyle
 {
 public:
-
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                   QStyleHintReturn* returnData) const override;
 };
