@@ -12,6 +12,21 @@ Q_DECLARE_METATYPE(qarn::Page)
 namespace
 {
 
+// Field texts as calc/ reads them, beside the bytes they view.
+struct FieldTexts {
+    explicit FieldTexts(const QStringList& fields)
+    {
+        for (const QString& field : fields)
+            utf8.push_back(field.toStdString());
+        views.assign(utf8.begin(), utf8.end());
+    }
+    FieldTexts(const FieldTexts&) = delete;
+    FieldTexts& operator=(const FieldTexts&) = delete;
+
+    std::vector<std::string> utf8;
+    std::vector<std::string_view> views;
+};
+
 // Runs one click and renders it as "LABEL=TEXT|LABEL=TEXT" plus the message.
 struct Click {
     QString shown;
@@ -20,11 +35,8 @@ struct Click {
 
 Click click(Page page, const QStringList& fields, const char* separator = ".")
 {
-    std::vector<std::string> utf8;
-    for (const QString& field : fields)
-        utf8.push_back(field.toStdString());
-    const std::vector<std::string_view> texts(utf8.begin(), utf8.end());
-    const qarn::PageResult result = qarn::evaluatePage(page, texts, separator);
+    const FieldTexts texts(fields);
+    const qarn::PageResult result = qarn::evaluatePage(page, texts.views, separator);
 
     Click out;
     QStringList items;
@@ -268,11 +280,8 @@ void TestPages::badFieldIsTheOneQuoted()
     QFETCH(QStringList, fields);
     QFETCH(int, badField);
 
-    std::vector<std::string> utf8;
-    for (const QString& field : fields)
-        utf8.push_back(field.toStdString());
-    const std::vector<std::string_view> texts(utf8.begin(), utf8.end());
-    qarn::PageResult result = qarn::evaluatePage(page, texts, ".");
+    const FieldTexts texts(fields);
+    qarn::PageResult result = qarn::evaluatePage(page, texts.views, ".");
     QCOMPARE(result.badField, badField);
     if (badField >= 0)
         QCOMPARE(QString::fromStdString(result.badText), fields[badField]);
@@ -336,12 +345,9 @@ void TestPages::numbersBesideTheirText()
     QFETCH(Page, page);
     QFETCH(QStringList, fields);
 
-    std::vector<std::string> utf8;
-    for (const QString& field : fields)
-        utf8.push_back(field.toStdString());
-    const std::vector<std::string_view> texts(utf8.begin(), utf8.end());
+    const FieldTexts texts(fields);
     for (const char* separator : {".", ","}) {
-        const qarn::PageResult result = qarn::evaluatePage(page, texts, separator);
+        const qarn::PageResult result = qarn::evaluatePage(page, texts.views, separator);
         for (const qarn::ShownLabel& label : result.labels()) {
             const auto shape = qarn::shownNumberShape(label.text, separator);
             QCOMPARE(label.number.has_value(), label.text != qarn::notAvailable);
