@@ -89,25 +89,38 @@ QList<Section> pageSections(const QTextDocument& document)
     return sectionsIn(section(document, QStringLiteral("Pages")).blocks, 3);
 }
 
-// The terms a section explains: the bold words of its term lines ("Equity",
-// or "High Since Entry, Low Since Entry"), each line bold but for commas.
+// The terms of one line of a section: its bold words ("Equity", or "High
+// Since Entry, Low Since Entry") when the line is bold but for commas.
+QStringList termsIn(const QTextBlock& block)
+{
+    QStringList bold;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (fragment.charFormat().fontWeight() >= QFont::Bold)
+            bold << fragment.text();
+        else if (fragment.text().trimmed() != QStringLiteral(","))
+            return {};
+    }
+    return bold;
+}
+
+// The terms a section explains.
 QStringList termsOf(const Section& section)
 {
     QStringList terms;
-    for (const QTextBlock& block : section.blocks) {
-        QStringList bold;
-        bool onlyTerms = true;
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            if (fragment.charFormat().fontWeight() >= QFont::Bold)
-                bold << fragment.text();
-            else if (fragment.text().trimmed() != QStringLiteral(","))
-                onlyTerms = false;
-        }
-        if (onlyTerms)
-            terms << bold;
-    }
+    for (const QTextBlock& block : section.blocks)
+        terms << termsIn(block);
     return terms;
+}
+
+// The explanation of `term` in a section: the line after the term's.
+QString explanationOf(const Section& section, const QString& term)
+{
+    for (qsizetype i = 0; i + 1 < section.blocks.size(); ++i) {
+        if (termsIn(section.blocks[i]).contains(term))
+            return section.blocks[i + 1].text();
+    }
+    return {};
 }
 
 // Every caption a page shows beside a field or a result: the table's, with
@@ -262,6 +275,19 @@ void TestHandbook::explainsEveryCaptionOfThePage()
                  qPrintable(QStringLiteral("\"%1\" on %2 is not explained under \"%3\" (terms: %4)")
                                 .arg(caption, tab, naming.first().heading,
                                      terms.join(QStringLiteral("; ")))));
+    }
+    // A field counted in a unit says so ("in thousands" on Size).
+    const auto notes = {std::pair(info.fieldCaptions, info.fieldNotes),
+                        std::pair(info.otherCaptions, info.otherNotes)};
+    for (const auto& [captions, fieldNotes] : notes) {
+        for (std::size_t i = 0; i < fieldNotes.size(); ++i) {
+            const QString unit = fromView(fieldNotes[i].unit);
+            const QString caption = fromView(captions[i]);
+            const QString explanation = explanationOf(naming.first(), caption);
+            QVERIFY2(explanation.contains(unit),
+                     qPrintable(QStringLiteral("%1's explanation does not say \"%2\": %3")
+                                    .arg(caption, unit, explanation)));
+        }
     }
 }
 
