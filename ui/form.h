@@ -7,6 +7,7 @@
 // through the platform seams handed in.
 
 #include <QMainWindow>
+#include <QStringList>
 
 #include <array>
 #include <functional>
@@ -34,6 +35,7 @@ class ErrorReporter;
 class PageAids;
 class PagePrinter;
 class RememberedEntries;
+class RiskPlannerWindow;
 class Shell;
 struct EntriesPlace;
 
@@ -63,6 +65,13 @@ public:
     // once, before the first showing; the entries are a child of the window.
     qarn::RememberedEntries& rememberEntries(const qarn::EntriesPlace& place);
 
+    // Puts `texts` into the page's fields in reading order, turns to the page
+    // and calculates it, as its "Calculate" does.
+    void fillPage(qarn::Page page, const QStringList& texts);
+
+    // The Risk Planner, a window of this one's (made hidden with it).
+    [[nodiscard]] qarn::RiskPlannerWindow& planner() const { return *m_planner; }
+
 public slots:
     void Button1Click();
     void Button2Click();
@@ -79,6 +88,7 @@ public slots:
     void AboutClick();
     void Disclaimer1Click();
     void OnlineHelp1Click();
+    void RiskPlanner1Click();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -101,6 +111,10 @@ private:
     void calculate(qarn::Page page);
     void findPageControls();
     void createConnections();
+    // The Plan and Size pages' command that opens the planner filled from
+    // the page.
+    void offerPlanner();
+    void planFromPage(qarn::Page page);
     // A web page through the shell; a failure is reported in the error box.
     void openLink(const QString& target);
 
@@ -114,4 +128,5 @@ private:
     std::array<PageControls, qarn::pageCount> m_pages{};
     qarn::PageAids* m_aids = nullptr;             // a child of the window
     qarn::RememberedEntries* m_entries = nullptr; // a child of the window; none when not asked
+    qarn::RiskPlannerWindow* m_planner = nullptr; // a window of this one's
 };

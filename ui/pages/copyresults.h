@@ -38,6 +38,9 @@ inline constexpr char biff8Format[] = "Biff8";
 // that shows it as on screen, every other cell is a text.
 [[nodiscard]] QByteArray tableBiff8(const QList<TableRow>& rows, const QString& decimalPoint);
 
+// Puts `rows` on the clipboard in the three flavours: text, HTML and Biff8.
+void copyTable(const QList<TableRow>& rows, const QString& decimalPoint);
+
 class CopyResults final : public QObject
 {
 public:
@@ -53,7 +56,7 @@ public:
     void copy() const;
 
 private:
-    void showEditMenu(QLineEdit* edit, const QPoint& pos) const;
+    void showEditMenu(QLineEdit* edit, const QWidget& page, const QPoint& pos) const;
 
     QAction* m_action;
     std::function<const PageCaptions&()> m_shown;
