@@ -333,11 +333,12 @@ void TQarnCalcMain::RiskPlanner1Click()
 
 void TQarnCalcMain::offerPlanner()
 {
-    // Beside Copy Results in the page's context menu and its edit boxes'.
+    // Before Copy Results in the page's context menu and its edit boxes'.
     for (const qarn::Page page : {qarn::Page::Plan, qarn::Page::Size}) {
         auto* command = new QAction(QStringLiteral("Open in Risk Planner"), this);
         connect(command, &QAction::triggered, this, [this, page] { planFromPage(page); });
-        ui->PageControl1->widget(int(page))->addAction(command);
+        QWidget* sheet = ui->PageControl1->widget(int(page));
+        sheet->insertAction(sheet->actions().value(0), command);
     }
 }
 

@@ -99,7 +99,10 @@ RiskPlannerWindow::RiskPlannerWindow(QWidget* mainWindow, ErrorReporter& errors,
     for (const PlannerFigureInfo& info : plannerFigures())
         m_figures[std::size_t(info.figure)] =
             controlNamed<QLabel>(this, figureNames[int(info.figure)]);
+    // A choice reads its item as its name on this desktop; the description
+    // says what it chooses.
     ui->RiskUnit->setAccessibleName(QString::fromLatin1(riskUnitName));
+    ui->RiskUnit->setAccessibleDescription(QString::fromLatin1(riskUnitName));
     ui->RiskUnit->setItemText(0, fromUtf8(qarn::riskUnitCaption(RiskUnit::PercentOfEquity)));
     ui->RiskUnit->setItemText(1, fromUtf8(qarn::riskUnitCaption(RiskUnit::Amount)));
     ui->AvgVolume->setAccessibleDescription(QStringLiteral("in thousands"));
