@@ -1,6 +1,5 @@
 #include "ui/a11y/accessibleroles.h"
 
-#include "ui/a11y/accessiblegrid.h"
 #include "ui/a11y/accessiblelabel.h"
 #include "ui/a11y/accessiblelineedit.h"
 #include "ui/a11y/accessiblelink.h"
@@ -182,8 +181,6 @@ QAccessibleInterface* interfaceFor(const QString& className, QObject* object)
         return checkItemFor(object);
     if (QAccessibleInterface* link = linkInterfaceFor(className, object))
         return link;
-    if (QAccessibleInterface* grid = gridInterfaceFor(object))
-        return grid;
     if (QAccessibleInterface* table = tableInterfaceFor(object))
         return table;
     if (!object || !object->isWidgetType())

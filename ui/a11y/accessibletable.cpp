@@ -1,10 +1,14 @@
 #include "ui/a11y/accessibletable.h"
 
 #include <QAccessibleWidget>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QWindow>
+
+#include <algorithm>
+#include <type_traits>
 
 #include "ui/a11y/accessiblelabel.h"
 #include "ui/a11y/accessiblelineedit.h"
@@ -30,7 +34,25 @@ public:
     QList<QPointer<QWidget>> cells; // row by row
     QList<QPointer<QLabel>> rowHeads;
     QList<QPointer<QLabel>> columnHeads;
+    QStringList rowNames;
+    QStringList columnNames;
     int columnCount;
+
+    QString rowName(int row) const
+    {
+        return row < rowNames.size() ? rowNames[row] : headingText(rowHeads.value(row));
+    }
+    QString columnName(int column) const
+    {
+        return column < columnNames.size() ? columnNames[column]
+                                           : headingText(columnHeads.value(column));
+    }
+
+private:
+    static QString headingText(const QLabel* head)
+    {
+        return head ? head->text().trimmed() : QString();
+    }
 };
 
 Table* tableOf(const QObject* object)
@@ -43,11 +65,6 @@ Table* tableOf(const QObject* object)
 QAccessibleInterface* interfaceOf(QObject* object)
 {
     return object ? QAccessible::queryAccessibleInterface(object) : nullptr;
-}
-
-QString headingText(const QLabel* head)
-{
-    return head ? head->text().trimmed() : QString();
 }
 
 class AccessibleTable final : public QAccessibleInterface, public QAccessibleTableInterface
@@ -104,10 +121,15 @@ public:
                     all |= QRect(cell->mapToGlobal(QPoint(0, 0)), cell->size());
         return all;
     }
+    // Visible as its cells are: the page or window it is on tells a reader
+    // whether it is shown. A table of results only is read only.
     QAccessible::State state() const override
     {
         QAccessible::State state;
         state.invisible = !m_table || m_table->holder()->isHidden();
+        state.readOnly = m_table && std::ranges::none_of(m_table->cells, [](const QWidget* cell) {
+                             return qobject_cast<const QLineEdit*>(cell) != nullptr;
+                         });
         return state;
     }
     QString text(QAccessible::Text) const override { return {}; }
@@ -126,11 +148,11 @@ public:
     QList<QAccessibleInterface*> selectedCells() const override { return {}; }
     QString columnDescription(int column) const override
     {
-        return m_table ? headingText(m_table->columnHeads.value(column)) : QString();
+        return m_table ? m_table->columnName(column) : QString();
     }
     QString rowDescription(int row) const override
     {
-        return m_table ? headingText(m_table->rowHeads.value(row)) : QString();
+        return m_table ? m_table->rowName(row) : QString();
     }
     int columnCount() const override { return m_table ? m_table->columnCount : 0; }
     int rowCount() const override
@@ -172,6 +194,13 @@ public:
         return Base::interface_cast(type);
     }
     QAccessibleInterface* parent() const override { return interfaceOf(m_table); }
+    // A label is a cell of the table; an edit box stays one, to type into.
+    QAccessible::Role role() const override
+    {
+        if constexpr (std::is_same_v<Control, QLabel>)
+            return QAccessible::Cell;
+        return Base::role();
+    }
 
     bool isSelected() const override { return false; }
     QList<QAccessibleInterface*> columnHeaderCells() const override
@@ -206,7 +235,9 @@ class AccessibleTableHolder final : public QAccessibleWidget
 {
 public:
     AccessibleTableHolder(QWidget* holder, Table* table)
-        : QAccessibleWidget(holder, QAccessible::Grouping), m_table(table)
+        : QAccessibleWidget(holder, qobject_cast<QFrame*>(holder) ? QAccessible::Border
+                                                                  : QAccessible::Client),
+          m_table(table)
     {
     }
 
@@ -254,6 +285,8 @@ void exposeTable(const ControlTable& table)
         grouped->rowHeads << head;
     for (QLabel* head : table.columnHeads)
         grouped->columnHeads << head;
+    grouped->rowNames = table.rowNames;
+    grouped->columnNames = table.columnNames;
     const auto marker = QVariant::fromValue<QObject*>(grouped);
     for (const QList<QWidget*>& row : table.cells) {
         for (QWidget* cell : row) {

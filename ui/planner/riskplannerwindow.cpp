@@ -110,7 +110,8 @@ RiskPlannerWindow::RiskPlannerWindow(QWidget* mainWindow, ErrorReporter& errors,
     ui->PlannerPanel->setAccessibleName(QString::fromLatin1(plannerTitle));
 
     // The targets as a table: a row per target, a column per heading.
-    ControlTable targets{ui->Targets, {}, {}, {}};
+    ControlTable targets;
+    targets.holder = ui->Targets;
     targets.columnHeads = {ui->TargetPriceHeading, ui->TargetShareHeading, ui->TargetSharesHeading,
                            ui->TargetRHeading};
     for (int row = 0; row < plannerTargetRows; ++row) {
