@@ -19,7 +19,8 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import processes  # noqa: E402
 from accessibletree import descendants  # noqa: E402
-from processes import read_line, start, stop  # noqa: E402
+from processes import start, stop  # noqa: E402
+from readersession import reader_session  # noqa: E402
 
 PAGES = ["Plan", "Size", "PTU-L", "PTU-S", "PTD-L", "PTD-S", "Stop-L", "Stop-S"]
 # Each page's edit boxes in tab order, by the captions beside them.
@@ -362,30 +363,7 @@ def main():
     program = sys.argv[1]
     base = processes.plain_environment()
     try:
-        read_end, write_end = os.pipe()
-        xvfb = start(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
-                      "-nolisten", "tcp"], env=base, pass_fds=(write_end,))
-        started.append(xvfb)
-        os.close(write_end)
-        display = ":" + read_line(read_end)
-
-        read_end, write_end = os.pipe()
-        bus = start(["dbus-daemon", "--session", "--nofork", f"--print-address={write_end}"],
-                    env=base, pass_fds=(write_end,))
-        started.append(bus)
-        os.close(write_end)
-        address = read_line(read_end)
-
-        env = dict(base, DISPLAY=display, DBUS_SESSION_BUS_ADDRESS=address)
-        launcher = start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"], env=env)
-        started.append(launcher)
-        time.sleep(1)
-        registry = start(["/usr/libexec/at-spi2-registryd"], env=env)
-        started.append(registry)
-        time.sleep(0.5)
-
-        os.environ.pop("AT_SPI_BUS_ADDRESS", None)
-        os.environ.update(DISPLAY=display, DBUS_SESSION_BUS_ADDRESS=address)
+        env = reader_session(base, started)
         # Remember Entries is checked here: its file goes to a folder of ours.
         config = tempfile.TemporaryDirectory()
         program_env = dict(env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb",

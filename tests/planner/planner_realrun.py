@@ -14,12 +14,12 @@ import os
 import subprocess
 import sys
 import tempfile
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import processes  # noqa: E402
 from accessibletree import descendants  # noqa: E402
-from processes import read_line, start, stop, wait_for  # noqa: E402
+from processes import start, stop, wait_for  # noqa: E402
+from readersession import reader_session  # noqa: E402
 
 MAIN_TITLE = "Selvo Qarn Stock Market Calculator"
 PLANNER_TITLE = "Risk Planner"
@@ -122,33 +122,7 @@ def main():
     program = sys.argv[1]
     base = processes.plain_environment()
     try:
-        read_end, write_end = os.pipe()
-        xvfb = start(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
-                      "-nolisten", "tcp"], env=base, pass_fds=(write_end,))
-        started.append(xvfb)
-        os.close(write_end)
-        display = ":" + read_line(read_end)
-
-        read_end, write_end = os.pipe()
-        bus = start(["dbus-daemon", "--session", "--nofork", f"--print-address={write_end}"],
-                    env=base, pass_fds=(write_end,))
-        started.append(bus)
-        os.close(write_end)
-        address = read_line(read_end)
-
-        env = dict(base, DISPLAY=display, DBUS_SESSION_BUS_ADDRESS=address)
-        started.append(start(["openbox", "--sm-disable"], env=env))
-        check(wait_for(lambda: "window id" in subprocess.run(
-            ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=env, capture_output=True,
-            text=True).stdout), "openbox came up")
-        started.append(start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
-                             env=env))
-        time.sleep(1)
-        started.append(start(["/usr/libexec/at-spi2-registryd"], env=env))
-        time.sleep(0.5)
-
-        os.environ.pop("AT_SPI_BUS_ADDRESS", None)
-        os.environ.update(DISPLAY=display, DBUS_SESSION_BUS_ADDRESS=address)
+        env = reader_session(base, started, window_manager=True)
         config = tempfile.TemporaryDirectory()
         program_env = dict(env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb",
                            QT_ACCESSIBILITY="1", XDG_CONFIG_HOME=config.name)

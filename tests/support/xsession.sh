@@ -4,6 +4,7 @@
 #   qarn_display 1024x768 [wm]   a free display (and openbox on it), DISPLAY set
 #   qarn_program BUILD_DIR       starts the program and waits for its window:
 #                                WINDOW, X, Y, WIDTH, HEIGHT set
+#   qarn_window TITLE            waits for another window: the same set
 #   qarn_picture_session SIZE BUILD_DIR
 #                                both, for a picture script: openbox as well
 #                                when QARN_SHOT_WM=wm; `out` set to where the
@@ -50,18 +51,25 @@ qarn_program() {
     qarn_config=$(mktemp -d)
     XDG_CONFIG_HOME=$qarn_config "$build/bin/qarncalc" >/dev/null 2>&1 &
     qarn_pids=($! "${qarn_pids[@]}")
+    qarn_window 'Selvo Qarn Stock Market Calculator' || { echo "the main window did not come up" >&2; exit 1; }
+    # Past the start-up pause, painted.
+    sleep 1
+    qarn_window 'Selvo Qarn Stock Market Calculator'
+}
+
+# Waits up to 20 s for the visible window titled $1: WINDOW set, and its
+# client area's place on the screen (under a window manager the window is
+# reparented into a frame, and only xwininfo counts it in): X, Y, WIDTH,
+# HEIGHT. Fails when it does not come.
+qarn_window() {
+    local _ info
     WINDOW=""
     for _ in $(seq 100); do
-        WINDOW=$(xdotool search --onlyvisible --name '^Selvo Qarn Stock Market Calculator$' 2>/dev/null | head -1) || true
+        WINDOW=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1) || true
         [ -n "$WINDOW" ] && break
         sleep 0.2
     done
-    [ -n "$WINDOW" ] || { echo "the main window did not come up" >&2; exit 1; }
-    # Past the start-up pause, painted.
-    sleep 1
-    # The client area's place on the screen; under a window manager the
-    # window is reparented into a frame, and only xwininfo counts it in.
-    local info
+    [ -n "$WINDOW" ] || return 1
     info=$(xwininfo -id "$WINDOW")
     X=$(sed -n 's/^ *Absolute upper-left X: *//p' <<<"$info")
     Y=$(sed -n 's/^ *Absolute upper-left Y: *//p' <<<"$info")

@@ -61,6 +61,9 @@ constexpr std::string_view figureNames[plannerFigureCount] = {
 };
 
 constexpr char plannerTitle[] = "Risk Planner";
+// The widest results a window of its first size shows.
+constexpr char resultRoom[] = "1234567.00";
+constexpr char targetResultRoom[] = "123456";
 constexpr char riskUnitName[] = "Risk Unit";
 
 QString fromUtf8(std::string_view text)
@@ -96,9 +99,14 @@ RiskPlannerWindow::RiskPlannerWindow(QWidget* mainWindow, ErrorReporter& errors,
         edit->setAccessibleName(fromUtf8(info.caption));
         edit->setToolTip(fromUtf8(info.description));
     }
-    for (const PlannerFigureInfo& info : plannerFigures())
-        m_figures[std::size_t(info.figure)] =
-            controlNamed<QLabel>(this, figureNames[int(info.figure)]);
+    for (const PlannerFigureInfo& info : plannerFigures()) {
+        QLabel* label = controlNamed<QLabel>(this, figureNames[int(info.figure)]);
+        m_figures[std::size_t(info.figure)] = label;
+        // Room for a result of the usual size from the start, so that the
+        // window does not grow at the first calculation.
+        label->setMinimumWidth(label->fontMetrics().horizontalAdvance(
+            QString::fromLatin1(isTargetFigure(info.figure) ? targetResultRoom : resultRoom)));
+    }
     // A choice reads its item as its name on this desktop; the description
     // says what it chooses.
     ui->RiskUnit->setAccessibleName(QString::fromLatin1(riskUnitName));

@@ -1,0 +1,42 @@
+"""A desktop of a test's own for a screen-reader client: a virtual display,
+a session bus, the accessibility bus and its registry, and optionally a
+window manager. Each process started is appended to `started`, for the test
+to stop by its id."""
+import os
+import subprocess
+import time
+
+from processes import read_line, start, wait_for
+
+
+def reader_session(base, started, window_manager=False):
+    """Starts the session on the environment `base`; returns the environment
+    that names it (DISPLAY, DBUS_SESSION_BUS_ADDRESS), which this process
+    takes too, so that its own client finds the buses."""
+    read_end, write_end = os.pipe()
+    started.append(start(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
+                          "-nolisten", "tcp"], env=base, pass_fds=(write_end,)))
+    os.close(write_end)
+    display = ":" + read_line(read_end)
+
+    read_end, write_end = os.pipe()
+    started.append(start(["dbus-daemon", "--session", "--nofork",
+                          f"--print-address={write_end}"], env=base, pass_fds=(write_end,)))
+    os.close(write_end)
+    address = read_line(read_end)
+
+    env = dict(base, DISPLAY=display, DBUS_SESSION_BUS_ADDRESS=address)
+    if window_manager:
+        started.append(start(["openbox", "--sm-disable"], env=env))
+        if not wait_for(lambda: "window id" in subprocess.run(
+                ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=env, capture_output=True,
+                text=True).stdout):
+            raise RuntimeError("openbox did not come up")
+    started.append(start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"], env=env))
+    time.sleep(1)
+    started.append(start(["/usr/libexec/at-spi2-registryd"], env=env))
+    time.sleep(0.5)
+
+    os.environ.pop("AT_SPI_BUS_ADDRESS", None)
+    os.environ.update(DISPLAY=display, DBUS_SESSION_BUS_ADDRESS=address)
+    return env
