@@ -13,14 +13,12 @@ Everything started here is stopped here, by process id.
 import collections
 import os
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-import processes  # noqa: E402
 from accessibletree import descendants  # noqa: E402
-from processes import start, stop  # noqa: E402
-from readersession import reader_session  # noqa: E402
+from processes import start  # noqa: E402
+from readersession import run_with_reader  # noqa: E402
 
 PAGES = ["Plan", "Size", "PTU-L", "PTU-S", "PTD-L", "PTD-S", "Stop-L", "Stop-S"]
 # Each page's edit boxes in tab order, by the captions beside them.
@@ -360,19 +358,7 @@ started = []
 
 
 def main():
-    program = sys.argv[1]
-    base = processes.plain_environment()
-    try:
-        env = reader_session(base, started)
-        # Remember Entries is checked here: its file goes to a folder of ours.
-        config = tempfile.TemporaryDirectory()
-        program_env = dict(env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb",
-                           QT_ACCESSIBILITY="1", XDG_CONFIG_HOME=config.name)
-        run_checks(program_env, program)
-    finally:
-        for process in reversed(started):
-            stop(process)
-    return processes.outcome(failures)
+    return run_with_reader(run_checks, started, failures)
 
 
 if __name__ == "__main__":

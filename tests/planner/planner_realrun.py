@@ -13,13 +13,11 @@ stopped here, by process id.
 import os
 import subprocess
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-import processes  # noqa: E402
 from accessibletree import descendants  # noqa: E402
-from processes import start, stop, wait_for  # noqa: E402
-from readersession import reader_session  # noqa: E402
+from processes import start, wait_for  # noqa: E402
+from readersession import run_with_reader  # noqa: E402
 
 MAIN_TITLE = "Selvo Qarn Stock Market Calculator"
 PLANNER_TITLE = "Risk Planner"
@@ -119,18 +117,7 @@ def run_checks(env, program):
 
 
 def main():
-    program = sys.argv[1]
-    base = processes.plain_environment()
-    try:
-        env = reader_session(base, started, window_manager=True)
-        config = tempfile.TemporaryDirectory()
-        program_env = dict(env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb",
-                           QT_ACCESSIBILITY="1", XDG_CONFIG_HOME=config.name)
-        run_checks(program_env, program)
-    finally:
-        for process in reversed(started):
-            stop(process)
-    return processes.outcome(failures)
+    return run_with_reader(run_checks, started, failures, window_manager=True)
 
 
 if __name__ == "__main__":

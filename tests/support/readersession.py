@@ -4,9 +4,12 @@ window manager. Each process started is appended to `started`, for the test
 to stop by its id."""
 import os
 import subprocess
+import sys
+import tempfile
 import time
 
-from processes import read_line, start, wait_for
+import processes
+from processes import read_line, start, stop, wait_for
 
 
 def reader_session(base, started, window_manager=False):
@@ -40,3 +43,22 @@ def reader_session(base, started, window_manager=False):
     os.environ.pop("AT_SPI_BUS_ADDRESS", None)
     os.environ.update(DISPLAY=display, DBUS_SESSION_BUS_ADDRESS=address)
     return env
+
+
+def run_with_reader(run_checks, started, failures, window_manager=False):
+    """The main of a reader's test: starts the session, calls
+    run_checks(program_env, program) for the program named first on the
+    command line, with Qt's bridge on and a configuration folder of its own,
+    stops everything in `started` and returns the exit status for
+    `failures`."""
+    program = sys.argv[1]
+    try:
+        env = reader_session(processes.plain_environment(), started, window_manager)
+        config = tempfile.TemporaryDirectory()
+        program_env = dict(env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb",
+                           QT_ACCESSIBILITY="1", XDG_CONFIG_HOME=config.name)
+        run_checks(program_env, program)
+    finally:
+        for process in reversed(started):
+            stop(process)
+    return processes.outcome(failures)
