@@ -16,8 +16,8 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from accessibletree import descendants  # noqa: E402
-from processes import start  # noqa: E402
+from accessibletree import descendants, frame_named  # noqa: E402
+from processes import start, wait_for  # noqa: E402
 from readersession import run_with_reader  # noqa: E402
 
 PAGES = ["Plan", "Size", "PTU-L", "PTU-S", "PTD-L", "PTD-S", "Stop-L", "Stop-S"]
@@ -66,18 +66,7 @@ def run_checks(program_env, program):
     app_process = start([program], env=program_env)
     started.append(app_process)
 
-    window = None
-    deadline = time.monotonic() + 60
-    while window is None and time.monotonic() < deadline:
-        desktop = pyatspi.Registry.getDesktop(0)
-        for app in (desktop.getChildAtIndex(i) for i in range(desktop.childCount)):
-            if app is None:
-                continue
-            for i in range(app.childCount):
-                frame = app.getChildAtIndex(i)
-                if frame is not None and frame.name == WINDOW_TITLE:
-                    window = frame
-        time.sleep(0.3)
+    window = wait_for(lambda: frame_named(WINDOW_TITLE), timeout=60, step=0.3)
     if window is None:
         check(False, "the main window never appeared on the accessibility bus")
         return

@@ -15,7 +15,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from accessibletree import descendants  # noqa: E402
+from accessibletree import descendants, frame_named  # noqa: E402
 from processes import start, wait_for  # noqa: E402
 from readersession import run_with_reader  # noqa: E402
 
@@ -43,18 +43,6 @@ def xdotool(env, *args):
                           timeout=30).stdout.strip()
 
 
-def frame_named(pyatspi, title):
-    desktop = pyatspi.Registry.getDesktop(0)
-    for app in (desktop.getChildAtIndex(i) for i in range(desktop.childCount)):
-        if app is None:
-            continue
-        for i in range(app.childCount):
-            frame = app.getChildAtIndex(i)
-            if frame is not None and frame.name == title:
-                return frame
-    return None
-
-
 def run_checks(env, program):
     import pyatspi  # after the environment names the private buses
 
@@ -74,7 +62,7 @@ def run_checks(env, program):
     if not planner:
         return
     planner = planner.splitlines()[0]
-    frame = wait_for(lambda: frame_named(pyatspi, PLANNER_TITLE), timeout=20)
+    frame = wait_for(lambda: frame_named(PLANNER_TITLE), timeout=20)
     check(frame is not None, "the Risk Planner is on the accessibility bus")
     if frame is None:
         return

@@ -12,6 +12,12 @@ import processes
 from processes import read_line, start, stop, wait_for
 
 
+def managed(env):
+    """Whether a window manager has taken the display of `env`."""
+    return "window id" in subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=env,
+                                         capture_output=True, text=True).stdout
+
+
 def reader_session(base, started, window_manager=False):
     """Starts the session on the environment `base`; returns the environment
     that names it (DISPLAY, DBUS_SESSION_BUS_ADDRESS), which this process
@@ -30,11 +36,18 @@ def reader_session(base, started, window_manager=False):
 
     env = dict(base, DISPLAY=display, DBUS_SESSION_BUS_ADDRESS=address)
     if window_manager:
-        started.append(start(["openbox", "--sm-disable"], env=env))
-        if not wait_for(lambda: "window id" in subprocess.run(
-                ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=env, capture_output=True,
-                text=True).stdout):
-            raise RuntimeError("openbox did not come up")
+        # Once more if the first one ends without taking the display, as one
+        # did once under load; what it said is kept for the message.
+        log = tempfile.TemporaryFile(mode="w+")
+        for _ in range(2):
+            openbox = start(["openbox", "--sm-disable"], env=env, log=log)
+            started.append(openbox)
+            wait_for(lambda: managed(env) or openbox.poll() is not None)
+            if managed(env) or openbox.poll() is None:
+                break
+        if not managed(env):
+            log.seek(0)
+            raise RuntimeError(f"openbox did not come up (status {openbox.poll()}): {log.read()}")
     started.append(start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"], env=env))
     time.sleep(1)
     started.append(start(["/usr/libexec/at-spi2-registryd"], env=env))
