@@ -17,6 +17,7 @@
 
 #include "calc/riskplanner.h"
 #include "tests/support/windowfixture.h"
+#include "ui/a11y/focusring.h"
 #include "ui/planner/riskplannerwindow.h"
 #include "ui/remember/entriesfile.h"
 #include "ui/remember/rememberedentries.h"
@@ -132,6 +133,9 @@ void TestRiskPlannerWindow::opensFromTheMenuAndCtrlROnce()
     item->trigger();
     QVERIFY(QTest::qWaitForWindowActive(&planner()));
     QCOMPARE(m_fixture->window.findChildren<qarn::RiskPlannerWindow*>().size(), 1);
+    // It looks like the pages: the focused control shows its ring.
+    QVERIFY(dynamic_cast<const qarn::FocusRingStyle*>(field(PlannerField::Equity)->style()));
+    QVERIFY(dynamic_cast<const qarn::FocusRingStyle*>(button("ToStopButton")->style()));
 }
 
 void TestRiskPlannerWindow::screenReaderNames()

@@ -16,6 +16,7 @@
 #include "ui/a11y/accessibleroles.h"
 #include "ui/a11y/accessibletable.h"
 #include "ui/a11y/announcement.h"
+#include "ui/a11y/focusring.h"
 #include "ui/pages/copyresults.h"
 #include "ui/pages/pagetable.h"
 #include "ui/planner/pagetexts.h"
@@ -130,6 +131,11 @@ RiskPlannerWindow::RiskPlannerWindow(QWidget* mainWindow, ErrorReporter& errors,
     }
     exposeTable(targets);
 
+    // As on the pages, the focused field or button shows a ring; the style
+    // is made after the controls, so it outlives them.
+    auto* ring = new FocusRingStyle;
+    ring->setParent(this);
+    showFocusRings(ui->PlannerPanel, ring);
     m_announcement = new Announcement(ui->PlannerPanel);
     createConnections();
     offerCopy();
