@@ -19,39 +19,39 @@ constexpr PlannerFieldInfo fields[plannerFieldCount] = {
     {PlannerField::Equity,             "Equity",                   "equity",
      "money in the account, above 0"},
     {PlannerField::Risk,               "Risk",                     "risk",
-     "the risk budget: % of Equity (above 0, at most 100) or an amount of money"},
+     "the budget: % of Equity (above 0, at most 100) or an amount of money"},
     {PlannerField::EntryPrice,         "Entry Price",              "entry",
      "price per share at entry, above 0"},
     {PlannerField::StopLoss,           "Stop Loss",                "stop",
-     "price per share at the stop, above 0: below the entry for a long, above it for a short"},
+     "the stop price, above 0: below the entry for a long, above for a short"},
     {PlannerField::CommissionPerShare, "Commission per Share",     "per-share",
      "money per share and order, 0 or more (empty: 0)"},
     {PlannerField::CommissionPerOrder, "Commission per Order",     "per-order",
      "money per order, 0 or more (empty: 0)"},
     {PlannerField::CommissionPercent,  "Commission % of Value",    "percent",
-     "% of the order's value, 0 or more and below 100 (empty: 0)"},
+     "% of an order's value, 0 or more and below 100 (empty: 0)"},
     {PlannerField::MinimumPerOrder,    "Minimum per Order",        "minimum",
-     "least commission of an order, money, 0 or more (empty: 0)"},
+     "the least commission of an order, 0 or more (empty: 0)"},
     {PlannerField::ShareStep,          "Share Step",               "step",
-     "shares are bought in multiples of this, above 0, at most 4 decimals (empty: 1)"},
+     "shares come in multiples of it: above 0, at most 4 decimals (empty: 1)"},
     {PlannerField::MaxPosition,        "Max Position % of Equity", "max-position",
      "largest position as % of Equity, above 0, at most 100 (optional)"},
     {PlannerField::AvgVolume,          "Avg Volume",               "volume",
      "average daily volume in thousands of shares, above 0 (optional)"},
     {PlannerField::Target1Price,       "Target 1 Price",           "target1",
-     "price per share of target 1, on the winning side of the entry (optional)"},
+     "price of target 1, on the winning side of the entry (optional)"},
     {PlannerField::Target1Share,       "Target 1 % of Shares",     "share1",
      "% of the shares sold at target 1, above 0 (one target alone: 100)"},
     {PlannerField::Target2Price,       "Target 2 Price",           "target2",
-     "price per share of target 2, on the winning side of the entry (optional)"},
+     "price of target 2, on the winning side of the entry (optional)"},
     {PlannerField::Target2Share,       "Target 2 % of Shares",     "share2",
      "% of the shares sold at target 2, above 0"},
     {PlannerField::Target3Price,       "Target 3 Price",           "target3",
-     "price per share of target 3, on the winning side of the entry (optional)"},
+     "price of target 3, on the winning side of the entry (optional)"},
     {PlannerField::Target3Share,       "Target 3 % of Shares",     "share3",
      "% of the shares sold at target 3, above 0"},
     {PlannerField::Target4Price,       "Target 4 Price",           "target4",
-     "price per share of target 4, on the winning side of the entry (optional)"},
+     "price of target 4, on the winning side of the entry (optional)"},
     {PlannerField::Target4Share,       "Target 4 % of Shares",     "share4",
      "% of the shares sold at target 4, above 0"},
 };
@@ -226,7 +226,9 @@ void appendExact(std::string& out, const Rational& q, int decimals, Rounding rou
     }
 }
 
-// The double nearest `q`, through a decimal expansion of valueDigits digits.
+// The double nearest `q`, read correctly rounded from its first valueDigits
+// significant digits (cut): only a value within 10^-40 of the midpoint of
+// two doubles could come out on the other side.
 double toDouble(const Rational& q)
 {
     if (sgn(q) == 0)
@@ -263,45 +265,46 @@ ExactValue readExact(std::string_view text, std::string_view separator)
         read.failure = PlannerFailure::InvalidText;
         return read;
     }
-    // The significant digits without leading or trailing zeros, scaled by
-    // 10^power; both runs are views into the text.
-    std::string digits;
-    long long power = scanned->exponent - static_cast<long long>(scanned->fractionDigits.size());
-    for (const std::string_view run : {scanned->integerDigits, scanned->fractionDigits}) {
-        for (const char c : run) {
-            if (!digits.empty() || c != '0')
-                digits += c;
-        }
-        // Bound the digits kept: beyond this the value fails either bound.
-        if (digits.size() > std::size_t(64 + maxPlannerDecimals)) {
-            read.sign = scanned->negative ? -1 : 1;
-            read.failure = PlannerFailure::TooPrecise;
-            return read;
-        }
-    }
-    while (!digits.empty() && digits.back() == '0') {
-        digits.pop_back();
-        ++power;
-    }
-    if (digits.empty())
+    // Where the significant digits start and end in the digit runs, read as
+    // one: the value is those digits scaled by 10^power. Only their count
+    // and place are looked at before both bounds hold, so a long text costs
+    // no more than reading it.
+    const std::string_view integerRun = scanned->integerDigits;
+    const std::string_view fractionRun = scanned->fractionDigits;
+    const std::size_t runLength = integerRun.size() + fractionRun.size();
+    const auto digitAt = [&](std::size_t k) {
+        return k < integerRun.size() ? integerRun[k] : fractionRun[k - integerRun.size()];
+    };
+    std::size_t first = 0;
+    while (first < runLength && digitAt(first) == '0')
+        ++first;
+    if (first == runLength)
         return read; // zero, whatever its sign
+    std::size_t last = runLength - 1;
+    while (digitAt(last) == '0')
+        --last;
     read.sign = scanned->negative ? -1 : 1;
+    const long long power = scanned->exponent - static_cast<long long>(fractionRun.size()) +
+                            static_cast<long long>(runLength - 1 - last);
+    const long long significant = static_cast<long long>(last - first + 1);
+    if (significant + power > static_cast<long long>(maxPlannerValueText.size())) {
+        read.failure = PlannerFailure::TooLarge;
+        return read;
+    }
     read.decimals = power < 0 ? int(std::min<long long>(-power, 1'000'000)) : 0;
     if (read.decimals > maxPlannerDecimals) {
         read.failure = PlannerFailure::TooPrecise;
         return read;
     }
-    const long long integerDigits = static_cast<long long>(digits.size()) + power;
-    if (integerDigits > static_cast<long long>(maxPlannerValueText.size())) {
-        read.failure = PlannerFailure::TooLarge;
-        return read;
-    }
-    Rational value{Integer(digits)};
+    std::string digits;
+    for (std::size_t k = first; k <= last; ++k)
+        digits += digitAt(k);
+    Rational value{Integer(digits, 10)};
     if (power >= 0)
         value *= Rational(powerOfTen(int(power)));
     else
         value /= Rational(powerOfTen(int(-power)));
-    if (value > Rational(Integer(std::string(maxPlannerValueText)))) {
+    if (value > Rational(Integer(std::string(maxPlannerValueText), 10))) {
         read.failure = PlannerFailure::TooLarge;
         return read;
     }
@@ -349,6 +352,7 @@ public:
                                  std::optional<Rational> fallback = std::nullopt)
     {
         const std::string_view text = m_entries[field];
+        lastDecimals = 0;
         if (text.empty())
             return fallback;
         const ExactValue read = readExact(text, m_separator);
@@ -395,7 +399,7 @@ public:
     [[nodiscard]] bool ok() const { return m_result.ok(); }
     [[nodiscard]] bool given(PlannerField field) const { return !m_entries[field].empty(); }
 
-    int lastDecimals = 0; // the decimals of the value read last
+    int lastDecimals = 0; // the decimals of the value read last (0 for a fallback)
 
 private:
     const PlannerEntries& m_entries;
@@ -556,62 +560,82 @@ std::string plannerFailureMessage(PlannerFailure failure, PlannerField field,
     return message;
 }
 
-PlannerResult planTrade(const PlannerEntries& entries, std::string_view decimalSeparator)
+namespace
 {
-    PlannerResult result;
-    Reader reader(entries, decimalSeparator, result);
 
+// A trade whose fields all keep their rules, as exact values.
+struct Trade {
+    Rational equity;
+    Rational budget;
+    Rational entry;
+    Rational stop;
+    Rational distance; // |Entry - Stop|
+    TradeSide side = TradeSide::Long;
+    Costs costs;
+    Rational step;
+    int shareDecimals = 0;
+    std::optional<Rational> maxPosition;
+    std::optional<Rational> volume;
+    std::array<TargetRow, plannerTargetRows> rows; // set where result.targetGiven
+};
+
+// Reads and checks the fields in tab order; on a broken rule the failure is
+// in `result` and nothing is returned.
+std::optional<Trade> readTrade(const PlannerEntries& entries, std::string_view separator,
+                               PlannerResult& result)
+{
+    Reader reader(entries, separator, result);
+    Trade trade;
     const std::optional<Rational> equity = reader.need(PlannerField::Equity, Rule::Positive);
     if (!equity)
-        return result;
+        return std::nullopt;
     const bool riskAsPercent = entries.riskUnit == RiskUnit::PercentOfEquity;
     const std::optional<Rational> risk =
         reader.need(PlannerField::Risk, riskAsPercent ? Rule::PercentUpTo : Rule::Positive);
     if (!risk)
-        return result;
+        return std::nullopt;
     const std::optional<Rational> entry = reader.need(PlannerField::EntryPrice, Rule::Positive);
     if (!entry)
-        return result;
+        return std::nullopt;
     const std::optional<Rational> stop = reader.need(PlannerField::StopLoss, Rule::Positive);
     if (!stop)
-        return result;
-    if (*stop == *entry) {
-        reader.fail(PlannerFailure::StopAtEntry, PlannerField::StopLoss);
-        return result;
-    }
-    const TradeSide side = *stop < *entry ? TradeSide::Long : TradeSide::Short;
-    result.side = side;
+        return std::nullopt;
+    if (*stop == *entry)
+        return reader.fail(PlannerFailure::StopAtEntry, PlannerField::StopLoss);
+    trade.equity = *equity;
+    trade.budget = riskAsPercent ? Rational(*equity * *risk / 100) : *risk;
+    trade.entry = *entry;
+    trade.stop = *stop;
+    trade.distance = abs(*entry - *stop);
+    trade.side = *stop < *entry ? TradeSide::Long : TradeSide::Short;
 
-    Costs costs;
     const Rational zero = 0;
     for (const auto& [field, rule, into] :
-         {std::tuple{PlannerField::CommissionPerShare, Rule::NonNegative, &costs.perShare},
-          std::tuple{PlannerField::CommissionPerOrder, Rule::NonNegative, &costs.perOrder},
-          std::tuple{PlannerField::CommissionPercent, Rule::PercentBelow, &costs.percent},
-          std::tuple{PlannerField::MinimumPerOrder, Rule::NonNegative, &costs.minimum}}) {
+         {std::tuple{PlannerField::CommissionPerShare, Rule::NonNegative, &trade.costs.perShare},
+          std::tuple{PlannerField::CommissionPerOrder, Rule::NonNegative, &trade.costs.perOrder},
+          std::tuple{PlannerField::CommissionPercent, Rule::PercentBelow, &trade.costs.percent},
+          std::tuple{PlannerField::MinimumPerOrder, Rule::NonNegative, &trade.costs.minimum}}) {
         const std::optional<Rational> value = reader.read(field, rule, zero);
         if (!value)
-            return result;
+            return std::nullopt;
         *into = *value;
     }
-    reader.lastDecimals = 0;
     const std::optional<Rational> step = reader.read(PlannerField::ShareStep, Rule::Positive, 1);
     if (!step)
-        return result;
-    const int shareDecimals = reader.lastDecimals;
-    const std::optional<Rational> maxPosition =
-        reader.read(PlannerField::MaxPosition, Rule::PercentUpTo);
+        return std::nullopt;
+    trade.step = *step;
+    trade.shareDecimals = reader.lastDecimals;
+    trade.maxPosition = reader.read(PlannerField::MaxPosition, Rule::PercentUpTo);
     if (!reader.ok())
-        return result;
-    const std::optional<Rational> volume = reader.read(PlannerField::AvgVolume, Rule::Positive);
+        return std::nullopt;
+    trade.volume = reader.read(PlannerField::AvgVolume, Rule::Positive);
     if (!reader.ok())
-        return result;
+        return std::nullopt;
 
     // The target rows given (by their price), and their percentages.
     int rowsGiven = 0;
     for (int row = 0; row < plannerTargetRows; ++row)
         rowsGiven += reader.given(targetPriceField(row)) ? 1 : 0;
-    std::array<TargetRow, plannerTargetRows> rows;
     Rational percentSum = 0;
     int percentDecimals = 0;
     PlannerField firstShareField = PlannerField::Target1Share;
@@ -619,156 +643,192 @@ PlannerResult planTrade(const PlannerEntries& entries, std::string_view decimalS
         const PlannerField priceField = targetPriceField(row);
         const PlannerField shareField = targetShareField(row);
         if (!reader.given(priceField)) {
-            if (reader.given(shareField)) {
-                reader.fail(PlannerFailure::ShareWithoutPrice, priceField);
-                return result;
-            }
+            if (reader.given(shareField))
+                return reader.fail(PlannerFailure::ShareWithoutPrice, priceField);
             continue;
         }
         const std::optional<Rational> price = reader.read(priceField, Rule::Positive);
         if (!price)
-            return result;
-        if (side == TradeSide::Long ? *price <= *entry : *price >= *entry) {
-            result.detail = side == TradeSide::Long ? "long" : "short";
-            reader.fail(PlannerFailure::TargetWrongSide, priceField);
-            return result;
+            return std::nullopt;
+        if (trade.side == TradeSide::Long ? *price <= *entry : *price >= *entry) {
+            result.detail = trade.side == TradeSide::Long ? "long" : "short";
+            return reader.fail(PlannerFailure::TargetWrongSide, priceField);
         }
-        if (!reader.given(shareField) && rowsGiven > 1) {
-            reader.fail(PlannerFailure::ShareMissing, shareField);
-            return result;
-        }
+        if (!reader.given(shareField) && rowsGiven > 1)
+            return reader.fail(PlannerFailure::ShareMissing, shareField);
         const std::optional<Rational> percent =
             reader.read(shareField, Rule::PercentUpTo, Rational(100));
         if (!percent)
-            return result;
+            return std::nullopt;
         if (result.targetCount == 0)
             firstShareField = shareField;
         percentDecimals = std::max(percentDecimals, reader.lastDecimals);
-        rows[std::size_t(row)] = {*price, *percent, 0};
+        trade.rows[std::size_t(row)] = {*price, *percent, 0};
         percentSum += *percent;
         result.targetGiven[std::size_t(row)] = true;
         ++result.targetCount;
     }
     if (result.targetCount > 0 && percentSum != 100) {
-        appendExact(result.detail, percentSum, percentDecimals, Rounding::Down, decimalSeparator);
-        reader.fail(PlannerFailure::SharesNot100, firstShareField);
-        return result;
+        appendExact(result.detail, percentSum, percentDecimals, Rounding::Down, separator);
+        return reader.fail(PlannerFailure::SharesNot100, firstShareField);
     }
+    return trade;
+}
 
-    // The shares: each limit as a count of steps, the smallest binding.
-    const Rational budget = riskAsPercent ? Rational(*equity * *risk / 100) : *risk;
-    const Rational distance = abs(*entry - *stop);
-    Integer steps = stepsByRisk(budget, *step, distance, *entry, *stop, costs);
-    PlannerField limitField = PlannerField::Risk;
-    if (maxPosition) {
-        const Integer cap = floorOf(*equity * *maxPosition / 100 / (*entry * *step));
-        if (cap < steps) {
-            steps = cap;
-            result.limitedBy = ShareLimit::PositionCap;
-            limitField = PlannerField::MaxPosition;
-        }
+// The count of steps the trade takes, and the limit that sets it.
+struct Sizing {
+    Integer steps;
+    ShareLimit limit = ShareLimit::RiskBudget;
+    PlannerField field = PlannerField::Risk; // the limit's own field
+};
+
+// Each limit as a count of steps; the smallest binds, the first on a tie.
+Sizing sizeTrade(const Trade& trade)
+{
+    Sizing sizing;
+    sizing.steps =
+        stepsByRisk(trade.budget, trade.step, trade.distance, trade.entry, trade.stop, trade.costs);
+    if (trade.maxPosition) {
+        const Integer cap =
+            floorOf(trade.equity * *trade.maxPosition / 100 / (trade.entry * trade.step));
+        if (cap < sizing.steps)
+            sizing = {cap, ShareLimit::PositionCap, PlannerField::MaxPosition};
     }
-    if (volume) {
+    if (trade.volume) {
         // The Size page's liquidity rule: 0.12 % of the volume, typed in thousands.
-        const Integer liquid = floorOf(*volume * Rational(6, 5) / *step);
-        if (liquid < steps) {
-            steps = liquid;
-            result.limitedBy = ShareLimit::Liquidity;
-            limitField = PlannerField::AvgVolume;
-        }
+        const Integer liquid = floorOf(*trade.volume * Rational(6, 5) / trade.step);
+        if (liquid < sizing.steps)
+            sizing = {liquid, ShareLimit::Liquidity, PlannerField::AvgVolume};
     }
-    const Rational shares = Rational(steps) * *step;
-    if (shares > Rational(Integer(std::string(maxPlannerSharesText)))) {
-        reader.fail(PlannerFailure::TooManyShares, limitField);
-        return result;
-    }
+    return sizing;
+}
 
-    const Rational entryFee = costs.fee(shares, *entry);
-    const Rational costsAtStop = entryFee + costs.fee(shares, *stop);
-    const Rational riskAtStop = shares * distance + costsAtStop;
-    const bool none = sgn(shares) == 0;
-    if (none) {
-        const Rational oneStepLoss =
-            *step * distance + costs.fee(*step, *entry) + costs.fee(*step, *stop);
-        if (oneStepLoss > budget) {
-            result.note = "One step (";
-            appendExact(result.note, *step, shareDecimals, Rounding::Down, decimalSeparator);
-            appendShareWord(result.note, *step == 1);
-            result.note += ") would need a risk budget of ";
-            appendExact(result.note, oneStepLoss, shownDecimals, Rounding::Up, decimalSeparator);
-        }
-    }
-
-    Shower show(result, decimalSeparator);
-    show.text(PlannerFigure::Side, tradeSideCaption(side));
-    show.number(PlannerFigure::Shares, shares, shareDecimals, Rounding::Down);
-    show.text(PlannerFigure::LimitedBy, shareLimitCaption(result.limitedBy));
-    show.number(PlannerFigure::RiskAtStop, riskAtStop);
-    show.number(PlannerFigure::RiskPercent, riskAtStop / *equity * 100);
-    show.number(PlannerFigure::PositionValue, shares * *entry);
-    show.number(PlannerFigure::PositionPercent, shares * *entry / *equity * 100);
-    show.number(PlannerFigure::CostsAtStop, costsAtStop);
-
-    // The split: each row's share floored to the step, the steps left over
-    // to the largest remainders, ties to the earlier row.
+// Splits `steps` over the rows given: each row's share floored to a whole
+// step, the steps left over (fewer than the rows) one each to the largest
+// remainders, ties to the earlier row. Sets each row's shares.
+void splitSteps(const Integer& steps, const Rational& step,
+                std::array<TargetRow, plannerTargetRows>& rows,
+                const std::array<bool, plannerTargetRows>& given)
+{
     std::array<Rational, plannerTargetRows> remainders;
+    std::array<Integer, plannerTargetRows> whole;
     Integer stepsLeft = steps;
-    for (int row = 0; row < plannerTargetRows; ++row) {
-        if (!result.targetGiven[std::size_t(row)])
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        if (!given[row])
             continue;
-        TargetRow& target = rows[std::size_t(row)];
-        const Rational exact = Rational(steps) * target.percent / 100;
-        const Integer whole = floorOf(exact);
-        remainders[std::size_t(row)] = exact - Rational(whole);
-        target.shares = Rational(whole);
-        stepsLeft -= whole;
+        const Rational exact = Rational(steps) * rows[row].percent / 100;
+        whole[row] = floorOf(exact);
+        remainders[row] = exact - Rational(whole[row]);
+        stepsLeft -= whole[row];
     }
     for (; sgn(stepsLeft) > 0; --stepsLeft) {
-        int largest = -1;
-        for (int row = 0; row < plannerTargetRows; ++row) {
-            if (result.targetGiven[std::size_t(row)] &&
-                (largest < 0 || remainders[std::size_t(row)] > remainders[std::size_t(largest)]))
+        std::size_t largest = rows.size();
+        for (std::size_t row = 0; row < rows.size(); ++row) {
+            if (given[row] && (largest == rows.size() || remainders[row] > remainders[largest]))
                 largest = row;
         }
-        rows[std::size_t(largest)].shares += 1;
-        remainders[std::size_t(largest)] = -1; // one extra step a row at most
+        whole[largest] += 1;
+        remainders[largest] = -1; // one extra step a row at most
     }
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        if (given[row])
+            rows[row].shares = Rational(whole[row]) * step;
+    }
+}
+
+// Shows every figure of a trade of `shares`, and the note of a budget that
+// does not cover one step.
+void showPlan(const Trade& trade, const Rational& shares, PlannerResult& result,
+              std::string_view separator)
+{
+    const Costs& costs = trade.costs;
+    const Rational entryFee = costs.fee(shares, trade.entry);
+    const Rational costsAtStop = entryFee + costs.fee(shares, trade.stop);
+    const Rational riskAtStop = shares * trade.distance + costsAtStop;
+    const bool none = sgn(shares) == 0;
+    if (none) {
+        const Rational oneStepLoss = trade.step * trade.distance +
+                                     costs.fee(trade.step, trade.entry) +
+                                     costs.fee(trade.step, trade.stop);
+        if (oneStepLoss > trade.budget) {
+            result.note = "One step (";
+            appendExact(result.note, trade.step, trade.shareDecimals, Rounding::Down, separator);
+            appendShareWord(result.note, trade.step == 1);
+            result.note += ") would need a risk budget of ";
+            appendExact(result.note, oneStepLoss, shownDecimals, Rounding::Up, separator);
+        }
+    }
+
+    Shower show(result, separator);
+    show.text(PlannerFigure::Side, tradeSideCaption(trade.side));
+    show.number(PlannerFigure::Shares, shares, trade.shareDecimals, Rounding::Down);
+    show.text(PlannerFigure::LimitedBy, shareLimitCaption(result.limitedBy));
+    show.number(PlannerFigure::RiskAtStop, riskAtStop);
+    show.number(PlannerFigure::RiskPercent, riskAtStop / trade.equity * 100);
+    show.number(PlannerFigure::PositionValue, shares * trade.entry);
+    show.number(PlannerFigure::PositionPercent, shares * trade.entry / trade.equity * 100);
+    show.number(PlannerFigure::CostsAtStop, costsAtStop);
 
     Rational gross = 0;
     Rational exitFees = 0;
     for (int row = 0; row < plannerTargetRows; ++row) {
         if (!result.targetGiven[std::size_t(row)])
             continue;
-        TargetRow& target = rows[std::size_t(row)];
-        target.shares *= *step;
-        show.number(targetSharesFigure(row), target.shares, shareDecimals, Rounding::Down);
-        show.number(targetRFigure(row), (target.price - *entry) / (*entry - *stop));
-        gross += target.shares * abs(target.price - *entry);
+        const TargetRow& target = trade.rows[std::size_t(row)];
+        show.number(targetSharesFigure(row), target.shares, trade.shareDecimals, Rounding::Down);
+        show.number(targetRFigure(row), (target.price - trade.entry) / (trade.entry - trade.stop));
+        gross += target.shares * abs(target.price - trade.entry);
         exitFees += costs.fee(target.shares, target.price);
     }
 
     const bool targets = result.targetCount > 0;
+    const Rational netReward = gross - entryFee - exitFees;
     if (targets)
-        show.number(PlannerFigure::NetReward, gross - entryFee - exitFees);
+        show.number(PlannerFigure::NetReward, netReward);
     else
         show.text(PlannerFigure::NetReward, notAvailable);
     if (targets && !none) {
-        show.number(PlannerFigure::NetRatio, (gross - entryFee - exitFees) / riskAtStop);
-        show.number(PlannerFigure::GrossRatio, gross / (shares * distance));
-        show.number(PlannerFigure::AverageExit, side == TradeSide::Long
-                                                    ? Rational(*entry + gross / shares)
-                                                    : Rational(*entry - gross / shares));
+        const Rational move = gross / shares;
+        show.number(PlannerFigure::NetRatio, netReward / riskAtStop);
+        show.number(PlannerFigure::GrossRatio, gross / (shares * trade.distance));
+        show.number(PlannerFigure::AverageExit, trade.side == TradeSide::Long
+                                                    ? Rational(trade.entry + move)
+                                                    : Rational(trade.entry - move));
     } else {
         show.text(PlannerFigure::NetRatio, notAvailable);
         show.text(PlannerFigure::GrossRatio, notAvailable);
         show.text(PlannerFigure::AverageExit, notAvailable);
     }
-    const Rational exit = none ? Rational(0) : breakEven(side, shares, *entry, entryFee, costs);
-    if (none || sgn(exit) <= 0)
+    // A short whose costs exceed the entry's value breaks even at no price.
+    const Rational exit =
+        none ? Rational(0) : breakEven(trade.side, shares, trade.entry, entryFee, costs);
+    if (sgn(exit) <= 0)
         show.text(PlannerFigure::BreakEvenExit, notAvailable);
     else
         show.number(PlannerFigure::BreakEvenExit, exit, shownDecimals,
-                    side == TradeSide::Long ? Rounding::Up : Rounding::Down);
+                    trade.side == TradeSide::Long ? Rounding::Up : Rounding::Down);
+}
+
+} // namespace
+
+PlannerResult planTrade(const PlannerEntries& entries, std::string_view decimalSeparator)
+{
+    PlannerResult result;
+    std::optional<Trade> trade = readTrade(entries, decimalSeparator, result);
+    if (!trade)
+        return result;
+    result.side = trade->side;
+    const Sizing sizing = sizeTrade(*trade);
+    const Rational shares = Rational(sizing.steps) * trade->step;
+    if (shares > Rational(Integer(std::string(maxPlannerSharesText), 10))) {
+        result.failure = PlannerFailure::TooManyShares;
+        result.field = sizing.field;
+        return result;
+    }
+    result.limitedBy = sizing.limit;
+    if (result.targetCount > 0)
+        splitSteps(sizing.steps, trade->step, trade->rows, result.targetGiven);
+    showPlan(*trade, shares, result, decimalSeparator);
     return result;
 }
 
