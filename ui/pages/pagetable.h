@@ -35,12 +35,19 @@ struct CellNumber {
 [[nodiscard]] std::optional<CellNumber> cellNumber(const TableCell& cell,
                                                    const QString& decimalPoint);
 
+// `shown`, a number as shown with `point` or its format, in at most `length`
+// characters where its decimals allow: decimals are dropped from the end of
+// the mantissa, any exponent kept.
+[[nodiscard]] QString withFewerDecimals(QString shown, QStringView point, qsizetype length);
+
 // Rows as lines and cells split by TAB, as spreadsheets paste them. A text
 // a spreadsheet would run as a formula gets an apostrophe in front.
 [[nodiscard]] QString tableText(const QList<TableRow>& rows, QString decimalPoint);
 // An HTML table whose cells keep the texts as shown (`decimalPoint` is the
 // shown separator) and carry each number's value in the attributes
 // spreadsheets read, whatever their own locale; texts are marked as texts.
+// A number shown longer than LibreOffice reads as one is shown with fewer
+// decimals.
 [[nodiscard]] QString tableHtml(const QList<TableRow>& rows, QString decimalPoint);
 
 } // namespace qarn
