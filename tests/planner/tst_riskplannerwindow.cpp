@@ -65,6 +65,8 @@ private slots:
     void failureNamesTheFieldAndChangesNothing();
     void toPageCalculatesWhatThePlannerShowed_data();
     void toPageCalculatesWhatThePlannerShowed();
+    void handOverRefused_data();
+    void handOverRefused();
     void pageCommandFillsThePlanner_data();
     void pageCommandFillsThePlanner();
     void rememberEntriesKeepsThePlanner();
@@ -286,6 +288,38 @@ void TestRiskPlannerWindow::toPageCalculatesWhatThePlannerShowed()
         results << m_fixture->find<QLabel>(QString::fromUtf8(name.data(), qsizetype(name.size())))
                        ->text();
     QCOMPARE(results, labels);
+}
+
+void TestRiskPlannerWindow::handOverRefused_data()
+{
+    QTest::addColumn<Typed>("typed");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("focus"); // the PlannerField
+
+    QTest::newRow("no target") << Typed{"50000", "1", "-", "30", "28.80"}
+                               << "Target 1 Price: must be given for a page, which needs a target"
+                               << int(PlannerField::Target1Price);
+    // Twelve characters, or fourteen as 3.0000000001E1: a page reads ten.
+    QTest::newRow("entry too long for a page")
+        << Typed{"50000", "1", "-", "30.000000001", "28.80", "-", "-", "-", "-", "-",
+                 "-",     "-", "33"}
+        << "Entry Price: 30.000000001 takes more than 10 characters, more than a page reads"
+        << int(PlannerField::EntryPrice);
+}
+
+void TestRiskPlannerWindow::handOverRefused()
+{
+    QFETCH(Typed, typed);
+    QFETCH(QString, message);
+    QFETCH(int, focus);
+
+    type(typed);
+    const QString before = m_fixture->find<QLineEdit>("PlanA")->text();
+    QTest::mouseClick(button("ToPlanButton"), Qt::LeftButton);
+    QCOMPARE(m_fixture->errors.messages, QStringList{message});
+    QCOMPARE(m_fixture->pages()->currentIndex(), 0);
+    QCOMPARE(m_fixture->find<QLineEdit>("PlanA")->text(), before);
+    QCOMPARE(QApplication::focusWidget(), field(PlannerField(focus)));
 }
 
 void TestRiskPlannerWindow::pageCommandFillsThePlanner_data()

@@ -138,6 +138,24 @@ std::optional<std::string> pageNumberText(std::string_view text, std::string_vie
     return std::nullopt;
 }
 
+std::string handOverMessage(HandOverFailure failure, std::string_view caption,
+                            std::string_view text)
+{
+    std::string message(caption);
+    switch (failure) {
+    case HandOverFailure::NoTarget:
+        message += ": must be given for a page, which needs a target";
+        break;
+    case HandOverFailure::TooLong:
+        message += ": ";
+        message += text;
+        message += " takes more than " + std::to_string(pageFieldLength) +
+                   " characters, more than a page reads";
+        break;
+    }
+    return message;
+}
+
 std::string pageFieldText(std::string_view text)
 {
     std::size_t end = 0;

@@ -16,6 +16,17 @@ namespace qarn
 // How many characters of a field a page reads.
 inline constexpr std::size_t pageFieldLength = 10;
 
+// Why the planner cannot hand its plan to a page.
+enum class HandOverFailure {
+    NoTarget, // Target 1 Price is empty: the Plan and Stop pages need a target
+    TooLong,  // a value no text of pageFieldLength characters spells exactly
+};
+
+// The user's words for a failure about the field captioned `caption`, whose
+// value is `text`, without the closing full stop.
+[[nodiscard]] std::string handOverMessage(HandOverFailure failure, std::string_view caption,
+                                          std::string_view text = {});
+
 // The decimal value of `text` (by the number grammar, with `separator`)
 // written plainly: no blanks, no '+', no exponent, no leading or trailing
 // zeros ("0" for zero, "0.5", "-12"); or in the shortest exponent form when

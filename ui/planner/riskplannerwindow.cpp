@@ -325,29 +325,31 @@ void RiskPlannerWindow::sendToPage(bool toStop)
                                                       : Page::StopShort;
     // The page reads a text of its own length; each value goes as the text
     // that spells it exactly.
-    const auto text = [this](QLineEdit* from, const QString& shown) -> std::optional<QString> {
-        const std::optional<std::string> exact =
-            pageNumberText(shown.toStdString(), m_decimalSeparator);
-        if (exact)
+    const auto text = [this](std::string_view caption, const QString& shown,
+                             QLineEdit* focus) -> std::optional<QString> {
+        const std::string typed = shown.trimmed().toStdString();
+        if (const auto exact = pageNumberText(typed, m_decimalSeparator))
             return QString::fromStdString(*exact);
-        fail(QStringLiteral("%1: %2 takes more than %3 characters, more than a page reads")
-                 .arg(from ? from->accessibleName() : QStringLiteral("Shares"), shown.trimmed())
-                 .arg(pageFieldLength),
-             from);
+        fail(QString::fromStdString(handOverMessage(HandOverFailure::TooLong, caption, typed)),
+             focus);
         return std::nullopt;
     };
     QLineEdit* target = field(PlannerField::Target1Price);
     if (target->text().trimmed().isEmpty()) {
-        fail(QStringLiteral("%1: a page needs a target").arg(target->accessibleName()), target);
+        fail(QString::fromStdString(handOverMessage(
+                 HandOverFailure::NoTarget, plannerFieldInfo(PlannerField::Target1Price).caption)),
+             target);
         return;
     }
-    const auto entry =
-        text(field(PlannerField::EntryPrice), field(PlannerField::EntryPrice)->text());
-    const auto goal = entry ? text(target, target->text()) : std::nullopt;
-    const auto stop =
-        goal ? text(field(PlannerField::StopLoss), field(PlannerField::StopLoss)->text())
-             : std::nullopt;
-    const auto shares = stop ? text(nullptr, figure(PlannerFigure::Shares)->text()) : std::nullopt;
+    const auto fieldText = [&](PlannerField which) {
+        return text(plannerFieldInfo(which).caption, field(which)->text(), field(which));
+    };
+    const auto entry = fieldText(PlannerField::EntryPrice);
+    const auto goal = entry ? fieldText(PlannerField::Target1Price) : std::nullopt;
+    const auto stop = goal ? fieldText(PlannerField::StopLoss) : std::nullopt;
+    const auto shares = stop ? text(plannerFigureInfo(PlannerFigure::Shares).caption,
+                                    figure(PlannerFigure::Shares)->text(), nullptr)
+                             : std::nullopt;
     if (!shares)
         return;
     if (page == Page::Plan)
