@@ -31,6 +31,7 @@ class TQarnCalcMain;
 namespace qarn
 {
 
+class CalculatedEntries;
 class ErrorReporter;
 class PageAids;
 class PagePrinter;
@@ -126,7 +127,8 @@ private:
     QDialog* m_aboutBox = nullptr;
     std::string m_decimalSeparator;
     std::array<PageControls, qarn::pageCount> m_pages{};
-    qarn::PageAids* m_aids = nullptr;             // a child of the window
-    qarn::RememberedEntries* m_entries = nullptr; // a child of the window; none when not asked
-    qarn::RiskPlannerWindow* m_planner = nullptr; // a window of this one's
+    qarn::CalculatedEntries* m_calculated = nullptr; // a child of the window
+    qarn::PageAids* m_aids = nullptr;                // a child of the window
+    qarn::RememberedEntries* m_entries = nullptr;    // a child of the window; none when not asked
+    qarn::RiskPlannerWindow* m_planner = nullptr;    // a window of this one's
 };

@@ -1,5 +1,7 @@
 #include "ui/a11y/accessiblegrid.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
@@ -7,6 +9,7 @@
 
 #include "calc/pages.h"
 #include "ui/a11y/accessibletable.h"
+#include "ui/a11y/focusring.h"
 #include "ui/pages/pagecaptions.h"
 
 namespace qarn
@@ -29,15 +32,17 @@ bool inGrid(int row, int column)
 class GridKeys final : public QObject
 {
 public:
-    GridKeys(QWidget* panel, const QList<QLabel*>& cells) : QObject(panel)
+    GridKeys(QWidget* panel, const QList<QLabel*>& cells)
+        : QObject(panel), m_frame(new FocusFrame(panel))
     {
-        for (QLabel* cell : cells)
-            m_cells << cell;
         // Active while the grid's page is shown: a hidden grid's key is off.
         auto* key = new QShortcut(gridKey, panel, nullptr, nullptr, Qt::WindowShortcut);
         connect(key, &QShortcut::activated, this, [this] { focusCell(0); });
-        for (QLabel* cell : cells)
+        for (QLabel* cell : cells) {
+            m_cells << cell;
             cell->installEventFilter(this);
+            m_frame->follow(cell);
+        }
     }
 
     static constexpr QKeyCombination gridKey{Qt::CTRL, Qt::Key_G};
@@ -50,10 +55,16 @@ protected:
         const int index = int(m_cells.indexOf(static_cast<QLabel*>(watched)));
         if (index < 0)
             return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        // The target's result, as the edit boxes copy their text.
+        if (key->matches(QKeySequence::Copy)) {
+            QGuiApplication::clipboard()->setText(m_cells[index]->text().trimmed());
+            return true;
+        }
         const qarn::GridPlace place = qarn::gridPlace(std::size_t(index));
         int row = int(place.row);
         int column = int(place.column);
-        switch (static_cast<QKeyEvent*>(event)->key()) {
+        switch (key->key()) {
         case Qt::Key_Left:
             --column;
             break;
@@ -82,6 +93,7 @@ private:
     }
 
     QList<QPointer<QLabel>> m_cells; // row by row
+    FocusFrame* m_frame;             // a child of the panel
 };
 
 QLabel* labelReading(const QList<QLabel*>& labels, const QString& text)

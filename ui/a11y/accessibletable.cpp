@@ -12,6 +12,7 @@
 
 #include "ui/a11y/accessiblelabel.h"
 #include "ui/a11y/accessiblelineedit.h"
+#include "ui/a11y/focusring.h"
 
 namespace qarn
 {
@@ -258,7 +259,8 @@ private:
         bool tablePlaced = false;
         for (QObject* object : widget()->children()) {
             auto* child = qobject_cast<QWidget*>(object);
-            if (!child || child->isWindow())
+            // A focus frame is only drawn: the reader has the focus itself.
+            if (!child || child->isWindow() || dynamic_cast<FocusFrame*>(child))
                 continue;
             if (child->property(cellProperty).isValid()) {
                 if (!tablePlaced && m_table)

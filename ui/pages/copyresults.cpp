@@ -26,9 +26,10 @@ void copyTable(const QList<TableRow>& rows, const QString& decimalPoint)
 }
 
 CopyResults::CopyResults(QWidget* window, std::function<const PageCaptions&()> shown,
-                         QString decimalPoint, std::function<void()> copied)
+                         std::function<std::size_t()> belonging, QString decimalPoint,
+                         std::function<void()> copied)
     : QObject(window), m_action(new QAction(QStringLiteral("Copy Results"), this)),
-      m_shown(std::move(shown)), m_copied(std::move(copied)),
+      m_shown(std::move(shown)), m_belonging(std::move(belonging)), m_copied(std::move(copied)),
       m_decimalPoint(std::move(decimalPoint))
 {
     m_action->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
@@ -67,7 +68,7 @@ void CopyResults::copy() const
     // The error box is modal; what it reports on is not finished yet.
     if (QApplication::activeModalWidget())
         return;
-    copyTable(pageTable(m_shown()), m_decimalPoint);
+    copyTable(pageTable(m_shown(), qsizetype(m_belonging())), m_decimalPoint);
     if (m_copied)
         m_copied();
 }

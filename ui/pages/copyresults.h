@@ -34,9 +34,12 @@ void copyTable(const QList<TableRow>& rows, const QString& decimalPoint);
 class CopyResults final : public QObject
 {
 public:
-    // `shown` answers the page shown at the moment of copying; `copied` runs
-    // after each copy made (none while a modal window is open).
-    CopyResults(QWidget* window, std::function<const PageCaptions&()> shown, QString decimalPoint,
+    // `shown` answers the page shown at the moment of copying and
+    // `belonging` how many of its first results belong to its entries (the
+    // others are left out); `copied` runs after each copy made (none while a
+    // modal window is open).
+    CopyResults(QWidget* window, std::function<const PageCaptions&()> shown,
+                std::function<std::size_t()> belonging, QString decimalPoint,
                 std::function<void()> copied);
 
     // Offers the item in the context menus of the page and of its edit boxes.
@@ -50,6 +53,7 @@ private:
 
     QAction* m_action;
     std::function<const PageCaptions&()> m_shown;
+    std::function<std::size_t()> m_belonging;
     std::function<void()> m_copied;
     QString m_decimalPoint; // as the window reads and shows numbers
 };

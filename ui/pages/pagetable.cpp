@@ -83,15 +83,19 @@ bool startsLikeAFormula(const QString& text)
 
 } // namespace
 
-QList<TableRow> pageTable(const PageCaptions& page)
+QList<TableRow> pageTable(const PageCaptions& page, qsizetype belonging)
 {
+    const QList<PageCaptions::Result>& results = page.results();
+    const auto shown = [&](const PageCaptions::Result& result) {
+        return value(&result - results.data() < belonging ? result.value() : QString());
+    };
     QList<TableRow> rows{{heading(page.title())}};
     for (const PageCaptions::Input& input : page.inputs())
         rows.append({heading(input.caption), qarn::input(input.edit)});
 
     if (!page.isGrid()) {
         for (const PageCaptions::Result& result : page.results())
-            rows.append({heading(result.caption()), value(result.value())});
+            rows.append({heading(result.caption()), shown(result)});
         return rows;
     }
     TableRow headings{heading(page.gridCorner())};
@@ -103,7 +107,7 @@ QList<TableRow> pageTable(const PageCaptions& page)
     for (qsizetype i = 0; i < cells.size(); ++i) {
         if (gridPlace(std::size_t(i)).column == 0)
             rows.append({heading(cells[i].row)});
-        rows.last() << value(cells[i].value());
+        rows.last() << shown(cells[i]);
     }
     return rows;
 }

@@ -3,11 +3,15 @@
 // A page as a small table, for the clipboard: its title, one row per input
 // (caption, text) and one per result (caption, text as shown); a price-target
 // page's results as their grid under the approach and market headings.
+// Results after the first `belonging` (those that do not belong to the
+// entries shown) are left out, their cells empty.
 
 #include <QList>
 #include <QString>
 
 #include <optional>
+
+#include "calc/pages.h"
 
 namespace qarn
 {
@@ -21,7 +25,7 @@ struct TableCell {
 };
 using TableRow = QList<TableCell>;
 
-[[nodiscard]] QList<TableRow> pageTable(const PageCaptions& page);
+[[nodiscard]] QList<TableRow> pageTable(const PageCaptions& page, qsizetype belonging = maxLabels);
 
 // A cell's number as the program shows it: its value, that value in the C
 // locale's shortest form, and the spreadsheet format that shows it the same

@@ -23,6 +23,7 @@
 #include "ui/widgets/appicon.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/errorbox.h"
+#include "ui/widgets/selectonfocus.h"
 #include "ui_riskplanner.h"
 
 namespace qarn
@@ -136,6 +137,8 @@ RiskPlannerWindow::RiskPlannerWindow(QWidget* mainWindow, ErrorReporter& errors,
     auto* ring = new FocusRingStyle;
     ring->setParent(this);
     showFocusRings(ui->PlannerPanel, ring);
+    // A field given the keyboard (Tab, Enter, a failure) has its text selected.
+    new SelectOnFocus(this);
     m_announcement = new Announcement(ui->PlannerPanel);
     createConnections();
     offerCopy();
