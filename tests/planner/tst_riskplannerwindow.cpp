@@ -63,6 +63,7 @@ private slots:
     void workedExamples_data();
     void workedExamples();
     void failureNamesTheFieldAndChangesNothing();
+    void budgetBelowOneStepSaysWhy();
     void toPageCalculatesWhatThePlannerShowed_data();
     void toPageCalculatesWhatThePlannerShowed();
     void handOverRefused_data();
@@ -243,6 +244,21 @@ void TestRiskPlannerWindow::failureNamesTheFieldAndChangesNothing()
     QCOMPARE(field(PlannerField::StopLoss)->selectedText(), QStringLiteral("30"));
     QCOMPARE(button("CalculateButton")->accessibleDescription(),
              QStringLiteral("Last calculation failed"));
+}
+
+void TestRiskPlannerWindow::budgetBelowOneStepSaysWhy()
+{
+    type(Typed{"1000", "1", "-", "30", "28.80", "-", "-", "-", "-", "100", "-", "-", "33"});
+    QCOMPARE(shown(PlannerFigure::Shares), QStringLiteral("0"));
+    QCOMPARE(shown(PlannerFigure::NetRatio), QStringLiteral("N/A"));
+    auto* note = planner().findChild<QLabel*>(QStringLiteral("Note"));
+    const QString why = QStringLiteral("One step (100 shares) would need a risk budget of 120.00.");
+    QCOMPARE(note->text(), why);
+    // Read with the results, and copied after them.
+    QVERIFY(
+        button("CalculateButton")->accessibleDescription().endsWith(QStringLiteral("; ") + why));
+    QTest::keyClick(&planner(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(clipboardText().endsWith(QStringLiteral("\nBreak-Even Exit\tN/A\n") + why + u'\n'));
 }
 
 void TestRiskPlannerWindow::toPageCalculatesWhatThePlannerShowed_data()
