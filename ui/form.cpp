@@ -401,5 +401,7 @@ void TQarnCalcMain::fillPage(qarn::Page page, const QStringList& texts)
         if (QLineEdit* field = controls.fields[std::size_t(i)])
             field->setText(texts[i]);
     ui->PageControl1->setCurrentIndex(int(page));
+    // The keyboard follows to the page, whose results a reader then hears.
+    activateWindow();
     calculate(page);
 }

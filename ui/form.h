@@ -66,8 +66,8 @@ public:
     // once, before the first showing; the entries are a child of the window.
     qarn::RememberedEntries& rememberEntries(const qarn::EntriesPlace& place);
 
-    // Puts `texts` into the page's fields in reading order, turns to the page
-    // and calculates it, as its "Calculate" does.
+    // Puts `texts` into the page's fields in reading order, turns to the page,
+    // takes the keyboard and calculates the page, as its "Calculate" does.
     void fillPage(qarn::Page page, const QStringList& texts);
 
     // The Risk Planner, a window of this one's (made hidden with it).

@@ -5,7 +5,8 @@ Starts its own virtual display, window manager, session and accessibility
 buses, then the program; presses Ctrl+R on the main window, finds the "Risk
 Planner" window, types the first worked example from the keyboard (Enter
 walks the fields and clicks "Calculate") and reads the results and the
-targets' table through a real AT-SPI client. Everything started here is
+targets' table through a real AT-SPI client; then "To Plan", and reads the
+Plan page it calculated. Everything started here is
 stopped here, by process id.
 
     planner_realrun.py PATH-TO-qarncalc
@@ -27,6 +28,9 @@ TYPED = ["50000", "1", "-", "30", "28.80", "0.005", "-", "-", "1.00", "-", "25",
 ENTERS_TO_CALCULATE = 7
 HEARD = ["Side Long", "Shares 413", "Limited By risk budget", "Risk at Stop 499.73",
          "Costs at Stop 4.13", "Target 1 R 2.50", "Net Reward 1234.87", "Break-Even Exit 30.01"]
+
+# What the Plan page then shows of 30, 33, 28.8 and 413.
+PLAN_HEARD = ["Reward/Risk Ratio 2.50", "Potential Profit 1239.00", "Potential Loss 495.60"]
 
 failures = []
 started = []
@@ -102,6 +106,20 @@ def run_checks(env, program):
         check(cell is not None and cell.name == "Target 1 Price"
               and cell.queryText().getText(0, -1) == "33",
               f"cell 0, 0 is Target 1's price ({cell.name if cell else None!r})")
+
+    # Tab from "Calculate" to "To Plan", Enter: the main window takes the
+    # keyboard on its Plan page, calculated there.
+    xdotool(env, "key", "Tab", "Return")
+    check(wait_for(lambda: xdotool(env, "getactivewindow") == main, timeout=10),
+          "To Plan gave the main window the keyboard")
+    window = frame_named(MAIN_TITLE)
+
+    def plan_results():
+        return [d.name for d in descendants(window) if d.getRole() == pyatspi.ROLE_LABEL]
+
+    wait_for(lambda: all(h in plan_results() for h in PLAN_HEARD), timeout=10)
+    for h in PLAN_HEARD:
+        check(h in plan_results(), f"the Plan page reads {h!r}")
 
 
 def main():

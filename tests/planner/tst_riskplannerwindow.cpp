@@ -293,6 +293,7 @@ void TestRiskPlannerWindow::toPageCalculatesWhatThePlannerShowed()
     QTest::mouseClick(this->button(button.toLatin1().constData()), Qt::LeftButton);
     QVERIFY(m_fixture->errors.messages.isEmpty());
     QCOMPARE(m_fixture->pages()->currentIndex(), page);
+    QTRY_COMPARE(QApplication::activeWindow(), &m_fixture->window);
     const qarn::PageInfo& info = qarn::pageInfo(qarn::Page(page));
     QStringList texts;
     for (const std::string_view name : info.fields)
