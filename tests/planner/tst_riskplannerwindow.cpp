@@ -479,6 +479,13 @@ void TestRiskPlannerWindow::copyResultsAsText()
                                             "Average Exit\t22.00\n"
                                             "Break-Even Exit\t20.00\n");
     QCOMPARE(clipboardText(), expected);
+
+    // Entries changed since: the results on screen are not theirs.
+    QTest::keyClicks(field(PlannerField::Equity), QStringLiteral("0"));
+    QTest::keyClick(&planner(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(clipboardText().contains(QStringLiteral("\nEquity\t500000\n")));
+    QVERIFY(clipboardText().contains(QStringLiteral("\nShares\t\nLimited By\t\n")));
+    QCOMPARE(shown(PlannerFigure::Shares), QStringLiteral("500"));
 }
 
 QTEST_MAIN(TestRiskPlannerWindow)

@@ -270,6 +270,7 @@ void RiskPlannerWindow::showResult(const PlannerResult& result)
     ui->Note->setText(result.note.empty() ? QString()
                                           : QString::fromStdString(withFullStop(result.note)));
     nameResults(false);
+    m_calculatedFrom = entryTexts();
     m_announcement->say(ui->CalculateButton->accessibleDescription());
 }
 
@@ -362,8 +363,20 @@ void RiskPlannerWindow::sendToPage(bool toStop)
         emit toPage(page, {*entry, *entry, *goal, *shares, *stop});
 }
 
+QStringList RiskPlannerWindow::entryTexts() const
+{
+    QStringList texts;
+    for (const QLineEdit* edit : m_fields)
+        texts << edit->text();
+    texts << ui->RiskUnit->currentText();
+    return texts;
+}
+
 QList<TableRow> RiskPlannerWindow::table() const
 {
+    // As the pages' results, the planner's leave the screen only with the
+    // entries they were calculated from.
+    const bool belonging = m_calculatedFrom == entryTexts();
     QList<TableRow> rows{{heading(QString::fromLatin1(plannerTitle))}};
     for (const PlannerFieldInfo& info : plannerFields()) {
         rows.append({heading(fromUtf8(info.caption)), value(field(info.field)->text())});
@@ -372,8 +385,9 @@ QList<TableRow> RiskPlannerWindow::table() const
                          TableCell{ui->RiskUnit->currentText(), false, true}});
     }
     for (const PlannerFigureInfo& info : plannerFigures())
-        rows.append({heading(fromUtf8(info.caption)), value(figure(info.figure)->text())});
-    if (!ui->Note->text().isEmpty())
+        rows.append({heading(fromUtf8(info.caption)),
+                     value(belonging ? figure(info.figure)->text() : QString())});
+    if (belonging && !ui->Note->text().isEmpty())
         rows.append({TableCell{ui->Note->text(), false, true}});
     return rows;
 }

@@ -58,7 +58,8 @@ public:
     // Remember Entries keeps.
     [[nodiscard]] QList<QWidget*> entries() const;
 
-    // The planner's inputs and results as a table, for the clipboard.
+    // The planner's inputs and results as a table, for the clipboard; the
+    // results only while the fields hold what they were calculated from.
     [[nodiscard]] QList<TableRow> table() const;
 
 public slots:
@@ -86,6 +87,8 @@ private:
     void nameResults(bool failed);
     void createConnections();
     void offerCopy();
+    // Every field's text and the risk's unit, as they stand.
+    [[nodiscard]] QStringList entryTexts() const;
 
     std::unique_ptr<Ui::RiskPlannerWindow> ui;
     ErrorReporter& m_errors;
@@ -94,6 +97,7 @@ private:
     std::array<QLabel*, plannerFigureCount> m_figures{};
     QAction* m_copy = nullptr;
     Announcement* m_announcement = nullptr;
+    QStringList m_calculatedFrom; // the entries of the results shown, if any
 };
 
 } // namespace qarn
