@@ -22,6 +22,7 @@
 #include "ui/planner/pagetexts.h"
 #include "ui/widgets/appicon.h"
 #include "ui/widgets/controls.h"
+#include "ui/widgets/darkthemeedges.h"
 #include "ui/widgets/errorbox.h"
 #include "ui/widgets/selectonfocus.h"
 #include "ui_riskplanner.h"
@@ -132,9 +133,10 @@ RiskPlannerWindow::RiskPlannerWindow(QWidget* mainWindow, ErrorReporter& errors,
     }
     exposeTable(targets);
 
-    // As on the pages, the focused field or button shows a ring; the style
-    // is made after the controls, so it outlives them.
-    auto* ring = new FocusRingStyle;
+    // As on the pages, the focused field or button shows a ring, and edit
+    // boxes an edge under a dark theme; the style is made after the
+    // controls, so it outlives them.
+    auto* ring = new FocusRingStyle(new DarkThemeEdges);
     ring->setParent(this);
     showFocusRings(ui->PlannerPanel, ring);
     // A field given the keyboard (Tab, Enter, a failure) has its text selected.
