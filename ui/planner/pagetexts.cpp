@@ -1,6 +1,6 @@
 #include "ui/planner/pagetexts.h"
 
-#include <cstdint>
+#include "calc/numberfield.h"
 
 namespace qarn
 {
@@ -15,59 +15,20 @@ struct Decimal {
     long exponent = 0;
 };
 
-// The grammar's exponent stops taking digits at this value, as the pages'.
-constexpr long exponentLimit = 500;
-
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
+// The decimal value of a text the grammar reads, in lowest terms.
 std::optional<Decimal> parse(std::string_view text, std::string_view separator)
 {
-    std::size_t i = 0;
-    const auto at = [&](char c) { return i < text.size() && text[i] == c; };
-    while (at(' '))
-        ++i;
-    Decimal value;
-    if (at('+') || at('-'))
-        value.negative = text[i++] == '-';
-    bool consumed = false;
-    std::string digits;
-    long fraction = 0;
-    for (; i < text.size() && isDigit(text[i]); ++i, consumed = true)
-        digits += text[i];
-    if (!separator.empty() && text.substr(i).starts_with(separator)) {
-        i += separator.size();
-        consumed = true;
-        for (; i < text.size() && isDigit(text[i]); ++i, ++fraction)
-            digits += text[i];
-    }
-    if (!consumed)
+    const std::optional<NumberText> scanned = scanNumber(text, separator);
+    if (!scanned)
         return std::nullopt;
-    long exponent = 0;
-    if (at('E') || at('e')) {
-        ++i;
-        bool negativeExponent = false;
-        if (at('+') || at('-'))
-            negativeExponent = text[i++] == '-';
-        for (; i < text.size() && isDigit(text[i]); ++i) {
-            if (exponent >= exponentLimit)
-                return std::nullopt;
-            exponent = exponent * 10 + (text[i] - '0');
-        }
-        if (negativeExponent)
-            exponent = -exponent;
-    }
-    while (at(' '))
-        ++i;
-    if (i != text.size())
-        return std::nullopt;
+    std::string digits(scanned->integerDigits);
+    digits += scanned->fractionDigits;
     const std::size_t first = digits.find_first_not_of('0');
     if (first == std::string::npos)
         return Decimal{};
     digits.erase(0, first);
-    value.exponent = exponent - fraction;
+    Decimal value{
+        scanned->negative, {}, long(scanned->exponent) - long(scanned->fractionDigits.size())};
     while (digits.back() == '0') {
         digits.pop_back();
         ++value.exponent;
