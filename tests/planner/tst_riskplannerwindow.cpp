@@ -15,6 +15,7 @@
 
 #include <memory>
 
+#include "calc/numberfield.h"
 #include "calc/riskplanner.h"
 #include "tests/support/windowfixture.h"
 #include "ui/a11y/focusring.h"
@@ -37,6 +38,20 @@ using Typed = QStringList;
 const Typed firstExample{"50000", "1",    "-", "30", "28.80", "0.005", "-",
                          "-",     "1.00", "-", "25", "500",   "33"};
 
+// The tests are written with a point; the window reads and shows the
+// locale's separator (this test runs in a locale with a comma as well).
+QString local(const QString& text)
+{
+    return QString(text).replace(u'.', QString::fromStdString(qarn::environmentDecimalSeparator()));
+}
+
+QStringList local(QStringList texts)
+{
+    for (QString& text : texts)
+        text = local(text);
+    return texts;
+}
+
 QString clipboardText()
 {
     return QApplication::clipboard()->text();
@@ -54,6 +69,7 @@ class TestRiskPlannerWindow : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -88,6 +104,13 @@ private:
     std::unique_ptr<WindowFixture> m_fixture;
 };
 
+void TestRiskPlannerWindow::initTestCase()
+{
+    // The locale the run asks for is the one the window reads.
+    if (const QByteArray asked = qgetenv("QARN_SEPARATOR"); !asked.isEmpty())
+        QCOMPARE(QByteArray::fromStdString(qarn::environmentDecimalSeparator()), asked);
+}
+
 void TestRiskPlannerWindow::init()
 {
     m_fixture = std::make_unique<WindowFixture>();
@@ -110,7 +133,7 @@ void TestRiskPlannerWindow::type(const Typed& typed) const
         QWidget* focus = QApplication::focusWidget();
         if (text != QLatin1String("-")) {
             QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClicks(focus, text);
+            QTest::keyClicks(focus, local(text));
         }
         QTest::keyClick(focus, Qt::Key_Return);
     }
@@ -156,13 +179,13 @@ void TestRiskPlannerWindow::screenReaderNames()
     type(firstExample);
     QCOMPARE(accessibleName(planner().figure(PlannerFigure::Shares)), QStringLiteral("Shares 413"));
     QCOMPARE(accessibleName(planner().figure(PlannerFigure::Target1R)),
-             QStringLiteral("Target 1 R 2.50"));
+             local(QStringLiteral("Target 1 R 2.50")));
     QCOMPARE(accessibleName(planner().figure(PlannerFigure::Target2R)),
              QStringLiteral("Target 2 R"));
     // What the reader is told at once, and what the button then describes.
     const QString all = button("CalculateButton")->accessibleDescription();
-    QVERIFY2(all.startsWith(QStringLiteral("Side Long; Shares 413; Limited By risk budget; "
-                                           "Risk at Stop 499.73;")),
+    QVERIFY2(all.startsWith(local(QStringLiteral("Side Long; Shares 413; Limited By risk budget; "
+                                                 "Risk at Stop 499.73;"))),
              qPrintable(all));
     bool said = false;
     for (QLabel* label : planner().findChildren<QLabel*>())
@@ -225,7 +248,7 @@ void TestRiskPlannerWindow::workedExamples()
     QStringList all;
     for (const qarn::PlannerFigureInfo& info : qarn::plannerFigures())
         all << shown(info.figure);
-    QCOMPARE(all, results);
+    QCOMPARE(all, local(results));
     QVERIFY(m_fixture->errors.messages.isEmpty());
 }
 
@@ -252,7 +275,8 @@ void TestRiskPlannerWindow::budgetBelowOneStepSaysWhy()
     QCOMPARE(shown(PlannerFigure::Shares), QStringLiteral("0"));
     QCOMPARE(shown(PlannerFigure::NetRatio), QStringLiteral("N/A"));
     auto* note = planner().findChild<QLabel*>(QStringLiteral("Note"));
-    const QString why = QStringLiteral("One step (100 shares) would need a risk budget of 120.00.");
+    const QString why = QStringLiteral("One step (100 shares) would need a risk budget of %1.")
+                            .arg(local("120.00"));
     QCOMPARE(note->text(), why);
     // Read with the results, and copied after them.
     QVERIFY(
@@ -299,12 +323,12 @@ void TestRiskPlannerWindow::toPageCalculatesWhatThePlannerShowed()
     for (const std::string_view name : info.fields)
         texts << m_fixture->find<QLineEdit>(QString::fromUtf8(name.data(), qsizetype(name.size())))
                      ->text();
-    QCOMPARE(texts, fields);
+    QCOMPARE(texts, local(fields));
     QStringList results;
     for (const std::string_view name : info.labels)
         results << m_fixture->find<QLabel>(QString::fromUtf8(name.data(), qsizetype(name.size())))
                        ->text();
-    QCOMPARE(results, labels);
+    QCOMPARE(results, local(labels));
 }
 
 void TestRiskPlannerWindow::handOverRefused_data()
@@ -333,7 +357,7 @@ void TestRiskPlannerWindow::handOverRefused()
     type(typed);
     const QString before = m_fixture->find<QLineEdit>("PlanA")->text();
     QTest::mouseClick(button("ToPlanButton"), Qt::LeftButton);
-    QCOMPARE(m_fixture->errors.messages, QStringList{message});
+    QCOMPARE(m_fixture->errors.messages, QStringList{local(message)});
     QCOMPARE(m_fixture->pages()->currentIndex(), 0);
     QCOMPARE(m_fixture->find<QLineEdit>("PlanA")->text(), before);
     QCOMPARE(QApplication::focusWidget(), field(PlannerField(focus)));
@@ -367,7 +391,7 @@ void TestRiskPlannerWindow::pageCommandFillsThePlanner()
         m_fixture
             ->find<QLineEdit>(QString::fromUtf8(info.fields[std::size_t(i)].data(),
                                                 qsizetype(info.fields[std::size_t(i)].size())))
-            ->setText(pageTexts[i]);
+            ->setText(local(pageTexts[i]));
     QStringList items;
     QTimer::singleShot(0, this, [&] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
@@ -391,7 +415,7 @@ void TestRiskPlannerWindow::pageCommandFillsThePlanner()
         (QStringList{field(PlannerField::Equity)->text(), field(PlannerField::EntryPrice)->text(),
                      field(PlannerField::StopLoss)->text(), field(PlannerField::AvgVolume)->text(),
                      field(PlannerField::Target1Price)->text()}),
-        planner);
+        local(planner));
 }
 
 void TestRiskPlannerWindow::rememberEntriesKeepsThePlanner()
@@ -478,7 +502,7 @@ void TestRiskPlannerWindow::copyResultsAsText()
                                             "Gross Reward/Risk\t2.00\n"
                                             "Average Exit\t22.00\n"
                                             "Break-Even Exit\t20.00\n");
-    QCOMPARE(clipboardText(), expected);
+    QCOMPARE(clipboardText(), local(expected));
 
     // Entries changed since: the results on screen are not theirs.
     QTest::keyClicks(field(PlannerField::Equity), QStringLiteral("0"));
