@@ -13,8 +13,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "calc/pages.h"
+#include "ui/pages/pagecaptions.h"
 
 class QCloseEvent;
 class QDialog;
@@ -32,12 +34,13 @@ namespace qarn
 {
 
 class CalculatedEntries;
+class CopyResults;
 class ErrorReporter;
-class PageAids;
 class PagePrinter;
 class RememberedEntries;
 class RiskPlannerWindow;
 class Shell;
+class SpokenPages;
 struct EntriesPlace;
 
 struct MainWindowServices {
@@ -112,6 +115,10 @@ private:
     void calculate(qarn::Page page);
     void findPageControls();
     void createConnections();
+    // Ctrl+PgDn and Ctrl+PgUp: the next and previous page, round from the
+    // last to the first as Ctrl+Tab does.
+    void turnPage(int step);
+    void keepFocusOnPage();
     // The Plan and Size pages' command that opens the planner filled from
     // the page.
     void offerPlanner();
@@ -127,8 +134,10 @@ private:
     QDialog* m_aboutBox = nullptr;
     std::string m_decimalSeparator;
     std::array<PageControls, qarn::pageCount> m_pages{};
+    std::vector<qarn::PageCaptions> m_captions;      // the pages in tab order
     qarn::CalculatedEntries* m_calculated = nullptr; // a child of the window
-    qarn::PageAids* m_aids = nullptr;                // a child of the window
+    qarn::CopyResults* m_copyResults = nullptr;      // a child of the window
+    qarn::SpokenPages* m_spoken = nullptr;           // a child of the page control
     qarn::RememberedEntries* m_entries = nullptr;    // a child of the window; none when not asked
     qarn::RiskPlannerWindow* m_planner = nullptr;    // a window of this one's
 };

@@ -18,10 +18,10 @@
 #include "calc/numberfield.h"
 #include "calc/riskplanner.h"
 #include "tests/support/windowfixture.h"
-#include "ui/a11y/focusring.h"
 #include "ui/planner/riskplannerwindow.h"
 #include "ui/remember/entriesfile.h"
 #include "ui/remember/rememberedentries.h"
+#include "ui/widgets/focusring.h"
 
 namespace
 {

@@ -9,8 +9,8 @@
 
 #include "calc/pages.h"
 #include "ui/a11y/accessibletable.h"
-#include "ui/a11y/focusring.h"
 #include "ui/pages/pagecaptions.h"
+#include "ui/widgets/focusring.h"
 
 namespace qarn
 {
@@ -96,14 +96,6 @@ private:
     FocusFrame* m_frame;             // a child of the panel
 };
 
-QLabel* labelReading(const QList<QLabel*>& labels, const QString& text)
-{
-    for (QLabel* label : labels)
-        if (label->text().trimmed() == text)
-            return label;
-    return nullptr;
-}
-
 } // namespace
 
 void exposeGrid(const PageCaptions& page)
@@ -113,20 +105,18 @@ void exposeGrid(const PageCaptions& page)
     QWidget* panel = page.results().front().label->parentWidget();
     ControlTable grid{panel, {}, {}, {}, {}, page.gridColumns()};
     QList<QLabel*> cells;
-    const QList<QLabel*> labels = panel->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
     for (qsizetype i = 0; i < page.results().size(); ++i) {
         const PageCaptions::Result& result = page.results()[i];
         if (qarn::gridPlace(std::size_t(i)).column == 0) {
             grid.rowNames << result.row;
-            grid.rowHeads << labelReading(labels, result.row);
             grid.cells.append(QList<QWidget*>());
         }
         grid.cells.back() << result.label;
         cells << result.label;
     }
-    // A column's heading reads its first line ("Bull" over "Market").
-    for (const QString& column : grid.columnNames)
-        grid.columnHeads << labelReading(labels, column.section(u' ', 0, 0));
+    grid.rowHeads = page.gridRowHeads();
+    // A column's heading label shows its first line ("Bull" over "Market").
+    grid.columnHeads = page.gridColumnHeads();
     for (qsizetype i = 0; i < grid.columnHeads.size(); ++i)
         if (QLabel* head = grid.columnHeads[i])
             head->setAccessibleName(grid.columnNames[i]);

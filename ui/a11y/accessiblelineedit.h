@@ -9,8 +9,8 @@
 namespace qarn
 {
 
-// Qt's edit box reports attribute runs of no length, and a reader that
-// follows them drops the last character of the value ("4567" heard as
+// Qt 6.4's (Debian 12's) edit box reports attribute runs of no length, and a
+// reader that follows them drops the last character of the value ("4567" heard as
 // "456"). The text, its selection and its editing are the edit box's own.
 class AccessibleLineEdit : public QAccessibleWidget,
                            public QAccessibleTextInterface,

@@ -12,7 +12,7 @@
 
 #include "ui/a11y/accessiblelabel.h"
 #include "ui/a11y/accessiblelineedit.h"
-#include "ui/a11y/focusring.h"
+#include "ui/widgets/focusring.h"
 
 namespace qarn
 {

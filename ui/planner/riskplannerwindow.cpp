@@ -16,7 +16,6 @@
 #include "ui/a11y/accessibleroles.h"
 #include "ui/a11y/accessibletable.h"
 #include "ui/a11y/announcement.h"
-#include "ui/a11y/focusring.h"
 #include "ui/pages/copyresults.h"
 #include "ui/pages/pagetable.h"
 #include "ui/planner/pagetexts.h"
@@ -24,6 +23,7 @@
 #include "ui/widgets/controls.h"
 #include "ui/widgets/darkthemeedges.h"
 #include "ui/widgets/errorbox.h"
+#include "ui/widgets/focusring.h"
 #include "ui/widgets/selectonfocus.h"
 #include "ui_riskplanner.h"
 
