@@ -74,8 +74,10 @@ qarn_program() {
     XDG_CONFIG_HOME=$qarn_config "$build/bin/qarncalc" >/dev/null 2>&1 &
     qarn_pids=($! "${qarn_pids[@]}")
     qarn_window 'Selvo Qarn Stock Market Calculator' "the main window"
-    # Past the start-up pause, painted.
+    # Past the start-up pause, painted; its place is read again, as the
+    # window manager may have moved it meanwhile.
     sleep 1
+    qarn_window 'Selvo Qarn Stock Market Calculator' "the main window"
 }
 
 # qarn_window TITLE [WHAT]: waits for the visible window titled TITLE (20 s

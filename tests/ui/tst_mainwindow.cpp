@@ -548,6 +548,7 @@ void TestMainWindow::menuCaptionsInOrder()
     }
     const QStringList expected{"&File",
                                "  &Print",
+                               "  &Risk Planner",
                                "  &Exit",
                                "&Mode",
                                "  &Stay On Top [ ]",
