@@ -18,6 +18,7 @@
 #include "ui/remember/rememberedentries.h"
 #include "ui/widgets/appicon.h"
 #include "ui/widgets/controls.h"
+#include "ui/widgets/edithistorybound.h"
 #include "ui/widgets/errorbox.h"
 #include "ui/widgets/links.h"
 #include "ui/widgets/openlink.h"
@@ -123,9 +124,12 @@ void TQarnCalcMain::createConnections()
     connect(ui->Disclaimer1, &QAction::triggered, this, &TQarnCalcMain::Disclaimer1Click);
     connect(ui->SelvoQarncom1, &QAction::triggered, this, &TQarnCalcMain::SelvoQarncom1Click);
 
-    // One handler takes Enter on every edit box and push button of the window.
-    for (QLineEdit* edit : findChildren<QLineEdit*>())
+    // One handler takes Enter on every edit box and push button of the window;
+    // each box's undo history is bounded, as long pastes would grow it for good.
+    for (QLineEdit* edit : findChildren<QLineEdit*>()) {
         edit->installEventFilter(this);
+        new qarn::EditHistoryBound(*edit);
+    }
     for (QPushButton* button : findChildren<QPushButton*>())
         button->installEventFilter(this);
 }
