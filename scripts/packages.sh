@@ -6,7 +6,7 @@ QARN_BUILD_PACKAGES=(
     qt6-base-dev qt6-base-dev-tools libgl-dev libcups2-dev libmpfr-dev
     libxcb-damage0-dev
     fonts-liberation
-    libxcb1-dev scdoc pkg-config bash-completion
+    libxcb1-dev libx11-dev scdoc pkg-config bash-completion
 )
 # What the tests add: a virtual display, screenshots, typing, the print server,
 # the buses and client of a screen reader, the screen reader itself and its
