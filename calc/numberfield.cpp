@@ -33,37 +33,35 @@ bool isDigit(char c)
 
 } // namespace
 
-HeldValue readNumber(std::string_view text, std::string_view decimalSeparator)
+std::optional<NumberText> scanNumber(std::string_view text, std::string_view decimalSeparator)
 {
-    const HeldValue invalid{0.0, Failure::InvalidText};
+    NumberText scanned;
     const size_t n = text.size();
     size_t i = 0;
     while (i < n && text[i] == ' ')
         ++i;
 
-    bool negative = false;
     if (i < n && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
+        scanned.negative = text[i] == '-';
         ++i;
     }
 
     const size_t integerStart = i;
     while (i < n && isDigit(text[i]))
         ++i;
-    const std::string_view integerDigits = text.substr(integerStart, i - integerStart);
+    scanned.integerDigits = text.substr(integerStart, i - integerStart);
 
     bool sawSeparator = false;
-    std::string_view fractionDigits;
     if (!decimalSeparator.empty() && text.substr(i).starts_with(decimalSeparator)) {
         sawSeparator = true;
         i += decimalSeparator.size();
         const size_t fractionStart = i;
         while (i < n && isDigit(text[i]))
             ++i;
-        fractionDigits = text.substr(fractionStart, i - fractionStart);
+        scanned.fractionDigits = text.substr(fractionStart, i - fractionStart);
     }
-    if (integerDigits.empty() && !sawSeparator)
-        return invalid;
+    if (scanned.integerDigits.empty() && !sawSeparator)
+        return std::nullopt;
 
     int exponent = 0;
     bool negativeExponent = false;
@@ -76,17 +74,28 @@ HeldValue readNumber(std::string_view text, std::string_view decimalSeparator)
         while (i < n && isDigit(text[i]) && exponent < exponentDigitLimit)
             exponent = exponent * 10 + (text[i++] - '0');
         if (i < n && isDigit(text[i]))
-            return invalid;
+            return std::nullopt;
     }
+    scanned.exponent = negativeExponent ? -exponent : exponent;
 
     while (i < n && text[i] == ' ')
         ++i;
     if (i != n)
-        return invalid;
+        return std::nullopt;
+    return scanned;
+}
+
+HeldValue readNumber(std::string_view text, std::string_view decimalSeparator)
+{
+    const std::optional<NumberText> scanned = scanNumber(text, decimalSeparator);
+    if (!scanned)
+        return {0.0, Failure::InvalidText};
+    const std::string_view integerDigits = scanned->integerDigits;
+    const std::string_view fractionDigits = scanned->fractionDigits;
+    const bool negative = scanned->negative;
 
     // The significant digits and the power of ten that scales them.
-    const long long power =
-        (negativeExponent ? -exponent : exponent) - static_cast<long long>(fractionDigits.size());
+    const long long power = scanned->exponent - static_cast<long long>(fractionDigits.size());
     std::uint64_t significand = 0;
     int significantDigits = 0;
     for (const std::string_view run : {integerDigits, fractionDigits}) {
@@ -115,7 +124,7 @@ HeldValue readNumber(std::string_view text, std::string_view decimalSeparator)
         bool tooLarge = false;
         extended = detail::Extended::fromDecimal(canonical.c_str(), tooLarge);
         if (tooLarge)
-            return invalid;
+            return {0.0, Failure::InvalidText};
     }
     if (negative)
         extended = -extended;

@@ -9,6 +9,19 @@
 namespace qarn
 {
 
+// A number field's text cut into its parts by the reading grammar below:
+// the value is (integerDigits.fractionDigits) x 10^exponent, negated when
+// `negative`. The digit runs point into the text scanned.
+struct NumberText {
+    bool negative = false;
+    std::string_view integerDigits;
+    std::string_view fractionDigits;
+    int exponent = 0;
+};
+// The parts of a text that the grammar reads whole, or nothing.
+[[nodiscard]] std::optional<NumberText> scanNumber(std::string_view text,
+                                                   std::string_view decimalSeparator);
+
 // Reads a number field's whole text by the grammar
 //   blanks* [+|-] digits* [sep digits*] [(E|e) [+|-] digits*] blanks*
 // (at least one digit or the separator before the exponent), converts it with

@@ -265,6 +265,7 @@ void evaluatePage(Page page, std::span<const std::string_view> texts,
     result.shownCount = 0;
     result.failure = Failure::None;
     result.badText.clear();
+    result.badField = -1;
 
     const PageInfo& info = pageInfo(page);
     assert(texts.size() == info.fields.size());
@@ -276,8 +277,10 @@ void evaluatePage(Page page, std::span<const std::string_view> texts,
         const HeldValue read = readNumber(texts[k], decimalSeparator);
         if (!read.ok()) {
             result.failure = read.failure;
-            if (read.failure == Failure::InvalidText)
+            if (read.failure == Failure::InvalidText) {
                 result.badText.assign(texts[k]);
+                result.badField = int(k);
+            }
             return;
         }
         values[k] = read.value;

@@ -97,6 +97,7 @@ struct PageResult {
     int shownCount = 0;
     Failure failure = Failure::None;
     std::string badText; // the quoted text of an InvalidText failure
+    int badField = -1;   // the field, in reading order, whose text that is
 
     [[nodiscard]] std::span<const ShownLabel> labels() const
     {

@@ -15,7 +15,7 @@ cd "$tree"
 # The rooms, one a line: ROOM  SYSTEM  MAY-INCLUDE...
 #   ROOM         a folder; a file belongs to the longest room its path starts with
 #   SYSTEM       std (the standard C++ library only), std+mpfr (and mpfr.h, the
-#                extended backend), or any
+#                extended backend, and gmpxx.h, the planner's rationals), or any
 #   MAY-INCLUDE  rooms whose headers it may include (its own is always
 #                allowed), or single headers (a path ending in .h)
 # Arrows point down: windows (ui) -> a11y -> pages -> widgets; remember and
@@ -106,7 +106,8 @@ refusal() {
         if [ -n "${is_std[$header]:-}" ]; then
             return 0
         fi
-        if [ "${system_rule[$room]}" = std+mpfr ] && [ "$header" = mpfr.h ]; then
+        if [ "${system_rule[$room]}" = std+mpfr ] &&
+            { [ "$header" = mpfr.h ] || [ "$header" = gmpxx.h ]; }; then
             return 0
         fi
         why="$room/ takes the standard C++ library only"

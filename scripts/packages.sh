@@ -3,7 +3,7 @@
 
 QARN_BUILD_PACKAGES=(
     build-essential cmake ninja-build
-    qt6-base-dev qt6-base-dev-tools libgl-dev libcups2-dev libmpfr-dev
+    qt6-base-dev qt6-base-dev-tools libgl-dev libcups2-dev libmpfr-dev libgmp-dev
     libxcb-damage0-dev
     fonts-liberation
     libxcb1-dev libx11-dev scdoc pkg-config bash-completion

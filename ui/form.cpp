@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 
 #include "calc/numberfield.h"
 #include "print/printing.h"
@@ -17,11 +18,13 @@
 #include "ui/platform/stayontop.h"
 #include "ui/remember/rememberedentries.h"
 #include "ui/widgets/appicon.h"
+#include "ui/widgets/calculatedentries.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/edithistorybound.h"
 #include "ui/widgets/errorbox.h"
 #include "ui/widgets/links.h"
 #include "ui/widgets/openlink.h"
+#include "ui/widgets/selectonfocus.h"
 #include "ui/widgets/windowplacement.h"
 #include "ui_form.h"
 
@@ -64,9 +67,11 @@ TQarnCalcMain::TQarnCalcMain(const qarn::MainWindowServices& services, QWidget* 
     findPageControls();
     createConnections();
     qarn::centreAtFirstShowing(this, qarn::ScreenArea::Available);
-    m_aids =
-        new qarn::PageAids(*this, *ui->PageControl1, QString::fromStdString(m_decimalSeparator));
+    m_calculated = new qarn::CalculatedEntries(this);
+    m_aids = new qarn::PageAids(*this, *ui->PageControl1,
+                                QString::fromStdString(m_decimalSeparator), *m_calculated);
     new qarn::KeptSelection(this);
+    new qarn::SelectOnFocus(this);
     // The first field takes the focus with its text selected, as a field
     // reached with Tab or Enter does, so typing replaces the design "0".
     ui->PlanA->setFocus();
@@ -85,7 +90,7 @@ qarn::RememberedEntries& TQarnCalcMain::rememberEntries(const qarn::EntriesPlace
 {
     Q_ASSERT(!m_entries);
     m_entries = new qarn::RememberedEntries(*this, *ui->RememberEntries1, *ui->PageControl1, place,
-                                            m_errors, m_decimalSeparator);
+                                            m_errors, m_decimalSeparator, *m_calculated);
     showWhyItemsAreDisabled();
     return *m_entries;
 }
@@ -123,6 +128,10 @@ void TQarnCalcMain::createConnections()
     connect(ui->About2, &QAction::triggered, this, &TQarnCalcMain::AboutClick);
     connect(ui->Disclaimer1, &QAction::triggered, this, &TQarnCalcMain::Disclaimer1Click);
     connect(ui->SelvoQarncom1, &QAction::triggered, this, &TQarnCalcMain::SelvoQarncom1Click);
+    // F10 opens the first menu, as the desktops' own programs do.
+    auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(menuKey, &QShortcut::activated, this,
+            [this] { ui->MainMenu1->setActiveAction(ui->File1->menuAction()); });
 
     // One handler takes Enter on every edit box and push button of the window;
     // each box's undo history is bounded, as long pastes would grow it for good.
@@ -201,9 +210,18 @@ void TQarnCalcMain::calculate(qarn::Page page)
     const auto shown = result.labels();
     for (std::size_t k = 0; k < shown.size(); ++k)
         qarn::setFittedText(controls.labels[k], QString::fromStdString(shown[k].text));
+    m_calculated->calculated(page, shown.size());
     m_aids->resultsShown(page, shown.size(), result.ok());
-    if (!result.ok())
-        m_errors.showError(QString::fromStdString(result.message()));
+    if (result.ok())
+        return;
+    m_errors.showError(QString::fromStdString(result.message()));
+    // The field the message quotes takes the keyboard: the trader corrects
+    // it at once.
+    if (result.badField >= 0) {
+        QLineEdit* quoted = controls.fields[std::size_t(result.badField)];
+        quoted->setFocus(Qt::OtherFocusReason);
+        quoted->selectAll();
+    }
 }
 
 void TQarnCalcMain::Button1Click()

@@ -30,6 +30,7 @@ class TQarnCalcMain;
 namespace qarn
 {
 
+class CalculatedEntries;
 class ErrorReporter;
 class PageAids;
 class PagePrinter;
@@ -112,6 +113,7 @@ private:
     QDialog* m_aboutBox = nullptr;
     std::string m_decimalSeparator;
     std::array<PageControls, qarn::pageCount> m_pages{};
-    qarn::PageAids* m_aids = nullptr;             // a child of the window
-    qarn::RememberedEntries* m_entries = nullptr; // a child of the window; none when not asked
+    qarn::CalculatedEntries* m_calculated = nullptr; // a child of the window
+    qarn::PageAids* m_aids = nullptr;                // a child of the window
+    qarn::RememberedEntries* m_entries = nullptr;    // a child of the window; none when not asked
 };

@@ -56,6 +56,8 @@ class TestPages : public QObject
 private slots:
     void evaluate_data();
     void evaluate();
+    void badFieldIsTheOneQuoted_data();
+    void badFieldIsTheOneQuoted();
     void pageNames();
     void stopBandThresholds_data();
     void stopBandThresholds();
@@ -239,6 +241,41 @@ void TestPages::evaluate()
     const Click result = click(page, fields);
     QCOMPARE(result.shown, shown);
     QCOMPARE(result.message, message);
+}
+
+// The field whose text the message quotes, for the window to give it the
+// keyboard; none when the message quotes no text.
+void TestPages::badFieldIsTheOneQuoted_data()
+{
+    QTest::addColumn<Page>("page");
+    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<int>("badField");
+
+    QTest::newRow("first of two bad") << Page::Plan << QStringList{"x1", "12", "y 2", "100"} << 0;
+    QTest::newRow("empty field") << Page::Plan << QStringList{"10", "", "9", "100"} << 1;
+    QTest::newRow("last field") << Page::Size << QStringList{"100", "50", "48", "500", "2x"} << 4;
+    QTest::newRow("input overflow") << Page::Plan << QStringList{"10", "1E400", "9", "x"} << -1;
+    QTest::newRow("division by zero") << Page::Plan << QStringList{"10", "12", "10", "100"} << -1;
+    QTest::newRow("calculated") << Page::Plan << QStringList{"10", "12", "9", "100"} << -1;
+}
+
+void TestPages::badFieldIsTheOneQuoted()
+{
+    QFETCH(Page, page);
+    QFETCH(QStringList, fields);
+    QFETCH(int, badField);
+
+    std::vector<std::string> utf8;
+    for (const QString& field : fields)
+        utf8.push_back(field.toStdString());
+    const std::vector<std::string_view> texts(utf8.begin(), utf8.end());
+    qarn::PageResult result = qarn::evaluatePage(page, texts, ".");
+    QCOMPARE(result.badField, badField);
+    if (badField >= 0)
+        QCOMPARE(QString::fromStdString(result.badText), fields[badField]);
+    // A result reused for another click forgets the earlier field.
+    qarn::evaluatePage(Page::Plan, std::vector<std::string_view>{"1", "2", "0", "1"}, ".", result);
+    QCOMPARE(result.badField, -1);
 }
 
 void TestPages::pageNames()

@@ -68,7 +68,8 @@ QString expectedText(const Rows& rows)
 
 // The HTML every page is copied as (without the value and type attributes,
 // which have a test of their own): a row's first cell and every cell of a
-// heading row as headings, the others as data, markup escaped.
+// heading row as headings, the others as data, markup escaped, a TAB a
+// blank.
 QString expectedHtml(const Rows& rows)
 {
     QString html = QStringLiteral("<table>\n");
@@ -80,7 +81,8 @@ QString expectedHtml(const Rows& rows)
             const QString cell = QString(rows[r][c])
                                      .replace(u'&', QStringLiteral("&amp;"))
                                      .replace(u'<', QStringLiteral("&lt;"))
-                                     .replace(u'>', QStringLiteral("&gt;"));
+                                     .replace(u'>', QStringLiteral("&gt;"))
+                                     .replace(u'\t', u' ');
             html += u'<' + tag + u'>' + cell + QStringLiteral("</") + tag + u'>';
         }
         html += QStringLiteral("</tr>\n");
@@ -430,10 +432,21 @@ void TestCopyResults::cellsCarryTheirValueOrAreTexts_data()
     QTest::newRow("plus")             << "+cmd|' /C calc'!A0" << false << "." << "<td" + asText + ">+cmd|' /C calc'!A0</td>" << "'+cmd|' /C calc'!A0";
     QTest::newRow("minus")            << "-2+3" << false << "." << "<td" + asText + ">-2+3</td>" << "'-2+3";
     QTest::newRow("at")               << "@SUM(1)" << false << "." << "<td" + asText + ">@SUM(1)</td>" << "'@SUM(1)";
-    QTest::newRow("tab")              << "\t=1" << true << "." << "<td" + asText + ">\t=1</td>" << "' =1";
-    QTest::newRow("carriage return")  << "\r=1" << false << "." << "<td" + asText + ">\r=1</td>" << "' =1";
+    QTest::newRow("tab")              << "\t=1" << true << "." << "<td" + asText + ">&nbsp;=1</td>" << "' =1";
+    QTest::newRow("carriage return")  << "\r=1" << false << "." << "<td" + asText + ">&nbsp;=1</td>" << "' =1";
+    QTest::newRow("line breaks")      << "a\nb\r\n" << true << "." << "<td" + asText + ">a b &nbsp;</td>" << "a b  ";
+    // HTML folds runs of blanks and leading or trailing ones; a no-break
+    // space keeps each.
+    QTest::newRow("blanks")           << "   " << true << "." << "<td" + asText + ">&nbsp;&nbsp;&nbsp;</td>" << "   ";
+    QTest::newRow("blanks inside")    << " a  b " << true << "." << "<td" + asText + ">&nbsp;a &nbsp;b&nbsp;</td>" << " a  b ";
+    QTest::newRow("NUL")              << QStringLiteral("AB") + QChar(0) + "CD" << true << "." << "<td" + asText + ">ABCD</td>" << QStringLiteral("AB") + QChar(0) + "CD";
     QTest::newRow("markup")           << "A&B <C>" << true << "." << "<td" + asText + ">A&amp;B &lt;C&gt;</td>" << "A&B <C>";
     QTest::newRow("hyperlink")        << "=HYPERLINK(\"x\")" << true << "." << "<td" + asText + ">=HYPERLINK(&quot;x&quot;)</td>" << "'=HYPERLINK(\"x\")";
+    // LibreOffice reads a number whose text is longer than 16,367
+    // characters as a text: it is shown with fewer decimals.
+    const QString many = "1." + QString(20000, u'0');
+    const QString fewer = "1." + QString(16365, u'0');
+    QTest::newRow("many decimals")    << many << false << "." << "<td" + number("1", qPrintable("0" + fewer.sliced(1))) + ">" + fewer + "</td>" << many;
     // clang-format on
 }
 

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "ui/remember/entriesfailure.h"
 #include "ui/remember/entriesfile.h"
 
 // A save that cannot make the program's folder says which folder and the
@@ -60,8 +61,10 @@ void TestEntriesFolder::folderNotMadeGivesTheReason()
     const auto failure = entries.merge(qarn::RememberedNames{{"PlanA"}, {}, 8, 100, 100}, changes,
                                        qarn::EntriesFile::Missing::Create);
     QVERIFY(failure);
-    QCOMPARE(*failure, "cannot create the folder " + folder +
-                           "/qarncalc: " + QString::fromLocal8Bit(std::strerror(error)));
+    QCOMPARE(int(failure->failure), int(qarn::EntriesFailure::FolderNotMade));
+    QCOMPARE(qarn::entriesFailureReason(*failure),
+             "cannot create the folder " + folder +
+                 "/qarncalc: " + QString::fromLocal8Bit(std::strerror(error)));
 }
 
 QTEST_GUILESS_MAIN(TestEntriesFolder)

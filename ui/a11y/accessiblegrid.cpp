@@ -1,7 +1,9 @@
 #include "ui/a11y/accessiblegrid.h"
 
 #include <QAccessibleWidget>
+#include <QClipboard>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
@@ -10,6 +12,7 @@
 
 #include "calc/pages.h"
 #include "ui/a11y/accessiblelabel.h"
+#include "ui/a11y/focusring.h"
 #include "ui/pages/pagecaptions.h"
 
 namespace qarn
@@ -245,7 +248,8 @@ private:
         bool gridPlaced = false;
         for (QObject* object : widget()->children()) {
             auto* child = qobject_cast<QWidget*>(object);
-            if (!child || child->isWindow())
+            // The focus frame is only drawn: the reader has the focus itself.
+            if (!child || child->isWindow() || dynamic_cast<FocusFrame*>(child))
                 continue;
             if (child->property(cellProperty).isValid()) {
                 if (!gridPlaced && m_grid)
@@ -269,14 +273,18 @@ private:
 class GridKeys final : public QObject
 {
 public:
-    explicit GridKeys(Grid* grid) : QObject(grid), m_grid(grid)
+    explicit GridKeys(Grid* grid)
+        : QObject(grid), m_grid(grid), m_frame(new FocusFrame(grid->panel()))
     {
         // Active while the grid's page is shown: a hidden grid's key is off.
         auto* key = new QShortcut(gridKey, grid->panel(), nullptr, nullptr, Qt::WindowShortcut);
         connect(key, &QShortcut::activated, this, [this] { focusCell(0); });
-        for (QLabel* cell : grid->cells)
-            if (cell)
+        for (QLabel* cell : grid->cells) {
+            if (cell) {
                 cell->installEventFilter(this);
+                m_frame->follow(cell);
+            }
+        }
     }
 
     static constexpr QKeyCombination gridKey{Qt::CTRL, Qt::Key_G};
@@ -289,10 +297,16 @@ protected:
         const int index = int(m_grid->cells.indexOf(static_cast<QLabel*>(watched)));
         if (index < 0)
             return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        // The target's result, as the edit boxes copy their text.
+        if (key->matches(QKeySequence::Copy)) {
+            QGuiApplication::clipboard()->setText(m_grid->cells[index]->text().trimmed());
+            return true;
+        }
         const qarn::GridPlace place = qarn::gridPlace(std::size_t(index));
         int row = int(place.row);
         int column = int(place.column);
-        switch (static_cast<QKeyEvent*>(event)->key()) {
+        switch (key->key()) {
         case Qt::Key_Left:
             --column;
             break;
@@ -321,6 +335,7 @@ private:
     }
 
     QPointer<Grid> m_grid;
+    FocusFrame* m_frame; // a child of the panel
 };
 
 QLabel* labelReading(const QList<QLabel*>& labels, const QString& text)

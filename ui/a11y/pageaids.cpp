@@ -16,16 +16,20 @@
 #include "ui/a11y/disableditems.h"
 #include "ui/a11y/focusring.h"
 #include "ui/pages/copyresults.h"
+#include "ui/widgets/calculatedentries.h"
+#include "ui/widgets/darkthemeedges.h"
 
 namespace qarn
 {
 
-PageAids::PageAids(QMainWindow& window, QTabWidget& pages, const QString& decimalPoint)
-    : QObject(&window), m_tabs(pages), m_focusRing(new FocusRingStyle),
+PageAids::PageAids(QMainWindow& window, QTabWidget& pages, const QString& decimalPoint,
+                   const CalculatedEntries& calculated)
+    : QObject(&window), m_tabs(pages), m_focusRing(new FocusRingStyle(new DarkThemeEdges)),
       m_menuKeys(new ReachableDisabledItems),
       m_copy(new CopyResults(
           &window,
           [this]() -> const PageCaptions& { return m_pages[std::size_t(m_tabs.currentIndex())]; },
+          [this, &calculated] { return calculated.belonging(Page(m_tabs.currentIndex())); },
           decimalPoint,
           // Nothing on screen changes: a screen-reader user is told.
           [this] { m_announcement->say(QStringLiteral("Results copied")); })),

@@ -26,6 +26,7 @@ namespace qarn
 {
 
 class Announcement;
+class CalculatedEntries;
 class CopyResults;
 
 // A child of the window it serves, so that its focus ring style outlives the
@@ -34,8 +35,11 @@ class PageAids final : public QObject
 {
 public:
     // `pages` holds the eight pages in tab order.
-    // decimalPoint: the separator the window reads and shows numbers with.
-    PageAids(QMainWindow& window, QTabWidget& pages, const QString& decimalPoint);
+    // decimalPoint: the separator the window reads and shows numbers with;
+    // Copy Results takes a page's results only as far as `calculated` says
+    // they belong to its entries.
+    PageAids(QMainWindow& window, QTabWidget& pages, const QString& decimalPoint,
+             const CalculatedEntries& calculated);
     ~PageAids() override;
 
     // The page's first `shown` result labels have changed: what a reader

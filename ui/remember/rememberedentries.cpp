@@ -17,6 +17,7 @@
 
 #include "calc/numberfield.h"
 #include "calc/pages.h"
+#include "ui/widgets/calculatedentries.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/errorbox.h"
 
@@ -97,9 +98,9 @@ QString withoutOverlongPages(RememberedState& changed, const QHash<QString, int>
 
 RememberedEntries::RememberedEntries(QWidget& window, QAction& item, QTabWidget& pages,
                                      const EntriesPlace& place, ErrorReporter& errors,
-                                     std::string decimalSeparator)
+                                     std::string decimalSeparator, CalculatedEntries& calculated)
     : QObject(&window), m_file(place.path), m_errors(errors), m_window(window), m_item(item),
-      m_pages(pages), m_decimalSeparator(std::move(decimalSeparator))
+      m_pages(pages), m_decimalSeparator(std::move(decimalSeparator)), m_calculated(calculated)
 {
     for (QLineEdit* edit : m_pages.findChildren<QLineEdit*>()) {
         if (!edit->objectName().isEmpty())
@@ -126,10 +127,10 @@ RememberedEntries::RememberedEntries(QWidget& window, QAction& item, QTabWidget&
                 m_pageOf.insert(control->objectName(), page);
     }
 
-    if (place.path.isEmpty() && !place.reason.isEmpty()) {
+    if (place.path.isEmpty() && place.failure) {
         // Nowhere to keep anything: the item says why instead.
         m_item.setEnabled(false);
-        const QString why = QStringLiteral("Remember Entries is unavailable: %1").arg(place.reason);
+        const QString why = entriesUnavailableMessage(*place.failure);
         m_item.setToolTip(why);
         m_item.setStatusTip(why);
         return;
@@ -149,10 +150,10 @@ RememberedEntries::RememberedEntries(QWidget& window, QAction& item, QTabWidget&
 
 bool RememberedEntries::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == &m_window && event->type() == QEvent::Show && !m_unreadBecause.isEmpty()) {
+    if (watched == &m_window && event->type() == QEvent::Show && m_unreadBecause) {
         m_window.removeEventFilter(this);
-        QTimer::singleShot(0, this, [this, reason = std::exchange(m_unreadBecause, {})] {
-            tell(QStringLiteral("read"), reason, Telling::Box);
+        QTimer::singleShot(0, this, [this, error = *std::exchange(m_unreadBecause, {})] {
+            tell(EntriesStep::Read, error, Telling::Box);
         });
     }
     return QObject::eventFilter(watched, event);
@@ -178,7 +179,7 @@ void RememberedEntries::toggled(bool checked)
         m_saved = {};
         save(EntriesFile::Missing::Create, Telling::Box);
     } else if (const auto failure = m_file.remove()) {
-        tell(QStringLiteral("delete"), *failure, Telling::Box);
+        tell(EntriesStep::Delete, *failure, Telling::Box);
     }
     showTruth();
 }
@@ -198,28 +199,21 @@ void RememberedEntries::save(EntriesFile::Missing missing, Telling telling)
     if (changed.isEmpty() && overlong.isEmpty() && missing == EntriesFile::Missing::LeaveAbsent)
         return;
     if (const auto failure = m_file.merge(m_names, changed, missing)) {
-        tell(QStringLiteral("save the entries to"), *failure, telling);
+        tell(EntriesStep::Save, *failure, telling);
         return;
     }
     m_saved = now;
-    if (!overlong.isEmpty()) {
-        tell(QStringLiteral("save the entries to"),
-             QStringLiteral("%1 holds more than %2 characters, more than is kept; its page is "
-                            "kept as it was")
-                 .arg(overlong)
-                 .arg(EntriesFile::maxTextLength),
-             telling);
-    }
+    if (!overlong.isEmpty())
+        tell(EntriesStep::Save, {EntriesFailure::FieldTooLong, overlong}, telling);
 }
 
-void RememberedEntries::tell(const QString& what, const QString& reason, Telling telling)
+void RememberedEntries::tell(EntriesStep step, const EntriesError& error, Telling telling)
 {
     // Once a run: the program goes on without the saving.
     if (m_told)
         return;
     m_told = true;
-    const QString message = QStringLiteral("Remember Entries: cannot %1 %2: %3")
-                                .arg(what, QDir::toNativeSeparators(m_file.path()), reason);
+    const QString message = entriesFailureMessage(step, m_file.path(), error);
     qWarning().noquote() << message;
     if (telling == Telling::Box)
         m_errors.showError(message);
@@ -230,8 +224,16 @@ RememberedState RememberedEntries::current() const
     RememberedState state;
     for (const QLineEdit* edit : m_fields)
         state.fields.insert(edit->objectName(), edit->text());
-    for (const QLabel* label : m_results)
-        state.results.insert(label->objectName(), label->text());
+    // Results that no longer belong to the fields beside them are kept
+    // blank, so a start never shows them with entries that did not give them.
+    qsizetype at = 0; // m_results holds every page's labels in turn
+    for (const PageInfo& info : allPages()) {
+        const std::size_t belonging = m_calculated.belonging(info.page);
+        for (std::size_t k = 0; k < info.labels.size(); ++k) {
+            const QLabel* label = m_results[at++];
+            state.results.insert(label->objectName(), k < belonging ? label->text() : QString());
+        }
+    }
     state.page = m_pages.currentIndex();
     return state;
 }
@@ -251,10 +253,23 @@ void RememberedEntries::restore()
         if (it != state.fields.cend())
             edit->setText(*it);
     }
-    for (QLabel* label : m_results) {
-        const auto it = state.results.constFind(label->objectName());
-        if (it != state.results.cend() && showableResult(*it, m_decimalSeparator))
+    // Kept results were calculated from the fields kept beside them, the
+    // labels set first to last; one kept blank leaves its label as designed.
+    qsizetype at = 0;
+    for (const PageInfo& info : allPages()) {
+        std::size_t restored = 0;
+        for (std::size_t k = 0; k < info.labels.size(); ++k) {
+            QLabel* label = m_results[at++];
+            const auto it = state.results.constFind(label->objectName());
+            if (it == state.results.cend() || it->trimmed().isEmpty() ||
+                !showableResult(*it, m_decimalSeparator))
+                continue;
             setFittedText(label, *it);
+            if (restored == k)
+                ++restored;
+        }
+        if (restored > 0)
+            m_calculated.calculated(info.page, restored);
     }
     // The page control takes the focus along to the new page's first field.
     if (state.page)
