@@ -377,12 +377,13 @@ def main():
         address = read_line(read_end)
 
         env = dict(base, DISPLAY=display, DBUS_SESSION_BUS_ADDRESS=address)
-        launcher = start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"], env=env)
-        started.append(launcher)
-        time.sleep(1)
-        registry = start(["/usr/libexec/at-spi2-registryd"], env=env)
-        started.append(registry)
-        time.sleep(0.5)
+        # The accessibility bus in a folder of this run's own, waited for.
+        runtime = tempfile.TemporaryDirectory(prefix="qarn-a11y-")
+        buses = processes.start_accessibility(env, runtime.name)
+        started.extend(buses)
+        if not buses:
+            check(False, "the accessibility bus and its registry answer")
+            return processes.outcome(failures)
 
         os.environ.pop("AT_SPI_BUS_ADDRESS", None)
         os.environ.update(DISPLAY=display, DBUS_SESSION_BUS_ADDRESS=address)
