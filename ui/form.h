@@ -12,8 +12,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "calc/pages.h"
+#include "ui/pages/pagecaptions.h"
 
 class QCloseEvent;
 class QDialog;
@@ -31,11 +33,12 @@ namespace qarn
 {
 
 class CalculatedEntries;
+class CopyResults;
 class ErrorReporter;
-class PageAids;
 class PagePrinter;
 class RememberedEntries;
 class Shell;
+class SpokenPages;
 struct EntriesPlace;
 
 struct MainWindowServices {
@@ -102,6 +105,10 @@ private:
     void calculate(qarn::Page page);
     void findPageControls();
     void createConnections();
+    // Ctrl+PgDn and Ctrl+PgUp: the next and previous page, round from the
+    // last to the first as Ctrl+Tab does.
+    void turnPage(int step);
+    void keepFocusOnPage();
     // A web page through the shell; a failure is reported in the error box.
     void openLink(const QString& target);
 
@@ -113,7 +120,9 @@ private:
     QDialog* m_aboutBox = nullptr;
     std::string m_decimalSeparator;
     std::array<PageControls, qarn::pageCount> m_pages{};
+    std::vector<qarn::PageCaptions> m_captions;      // the pages in tab order
     qarn::CalculatedEntries* m_calculated = nullptr; // a child of the window
-    qarn::PageAids* m_aids = nullptr;                // a child of the window
+    qarn::CopyResults* m_copyResults = nullptr;      // a child of the window
+    qarn::SpokenPages* m_spoken = nullptr;           // a child of the page control
     qarn::RememberedEntries* m_entries = nullptr;    // a child of the window; none when not asked
 };

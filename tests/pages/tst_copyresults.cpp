@@ -34,6 +34,7 @@ private slots:
     void nothingCopiedWhileErrorBoxIsOpen();
     void cellsCarryTheirValueOrAreTexts_data();
     void cellsCarryTheirValueOrAreTexts();
+    void resultsCarryTheirShownValue();
 
 private:
     std::unique_ptr<WindowFixture> m_fixture;
@@ -461,6 +462,27 @@ void TestCopyResults::cellsCarryTheirValueOrAreTexts()
     const qarn::TableCell cell{shown, false, asText};
     QCOMPARE(htmlCell(cell, decimalPoint), html);
     QCOMPARE(qarn::tableText({{cell}}, decimalPoint), text.replace(u'\t', u' ') + u'\n');
+}
+
+void TestCopyResults::resultsCarryTheirShownValue()
+{
+    // The spreadsheet gets the value the page shows, as calc/ made it: the
+    // "Volitility Rule" shows 437.5 shares as 438.
+    m_fixture->calculate(
+        1, {{"SizeA", "100"}, {"SizeB", "50"}, {"SizeC", "48"}, {"SizeD", "500"}, {"SizeE", "2"}},
+        "Button2");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_C,
+                    Qt::ControlModifier | Qt::ShiftModifier);
+    const QString html = QApplication::clipboard()->mimeData()->html();
+    QVERIFY2(html.contains(QStringLiteral(" sdval=\"438\" sdnum=\"1033;0;0\" x:num=\"438\">438<")),
+             qPrintable(html));
+    // A label whose text changed otherwise carries no number of its own: its
+    // text is read as typed text is.
+    m_fixture->find<QLabel>("S4")->setText("12.5");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_C,
+                    Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(QApplication::clipboard()->mimeData()->html().contains(
+        QStringLiteral(" sdval=\"12.5\" sdnum=\"1033;0;0.0\" x:num=\"12.5\">12.5<")));
 }
 
 QTEST_MAIN(TestCopyResults)

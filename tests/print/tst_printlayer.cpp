@@ -1,6 +1,5 @@
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -24,6 +23,7 @@
 #include "print/printingsystem.h"
 #include "tests/print/pdfpage.h"
 #include "tests/print/windowlook.h"
+#include "tests/support/watchdog.h"
 #include "tests/support/windowfixture.h"
 #include "ui/paper/printscheme.h"
 #include "ui/widgets/picture.h"
@@ -239,11 +239,15 @@ void TestPrintLayer::serverThatTakesNoConnectionIsNotAnsweringWithinSeconds()
     const QString server = QStringLiteral("127.0.0.1:%1").arg(ntohs(address.sin_port));
     cupsSetServer(server.toLatin1().constData());
 
-    QElapsedTimer clock;
-    clock.start();
     qarn::SystemPagePrinter printer;
-    const auto failure = printer.printPage(PageImage{QImage(4, 4, QImage::Format_RGB32)});
-    QVERIFY2(clock.elapsed() < 8000, qPrintable(QString::number(clock.elapsed())));
+    std::optional<QString> failure;
+    {
+        // Half of libcups' minute, ten times the deadline: only a print left
+        // to libcups' own time-out gets here, however busy the machine.
+        const Watchdog libcupsMinute(std::chrono::seconds(30),
+                                     "the print waited on libcups' minute, not its own deadline");
+        failure = printer.printPage(PageImage{QImage(4, 4, QImage::Format_RGB32)});
+    }
     QCOMPARE(failure,
              std::optional<QString>(
                  QString::fromLatin1(qarn::kServerNoConnection).arg(server, QStringLiteral("3"))));

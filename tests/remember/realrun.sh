@@ -13,14 +13,7 @@ program=$(realpath "$1")
 shot=${2:-}
 
 source "$(dirname "$0")/../support/xsession.sh"
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    qarn_stop
-    rm -rf "$work"
-}
-trap cleanup EXIT
+qarn_scratch
 
 # A display of our own with a window manager up (activating a window needs
 # it up, not merely started); its settings stay in the scratch folder.
@@ -29,7 +22,6 @@ HOME=$work qarn_display 800x600 wm
 config=$work/config
 mkdir -p "$config"
 file=$config/qarncalc/entries.ini
-fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # Starts the program (optionally under a wrapper), waits for its window and
 # gives it the focus.
@@ -39,7 +31,7 @@ start() {
     before=$(xdotool search --onlyvisible --name "$title" 2>/dev/null || true)
     XDG_CONFIG_HOME=$config "$@" "$program" >"$work/out" 2>&1 &
     app=$!
-    pids+=($app)
+    qarn_keep "$app"
     window=""
     for _ in $(seq 100); do
         # The window of this start, not one of a copy already running.
@@ -249,7 +241,7 @@ mkfifo "$config/qarncalc/entries.ini"
 begun=$(date +%s%N)
 XDG_CONFIG_HOME=$config "$program" >"$work/out" 2>&1 &
 app=$!
-pids+=($app)
+qarn_keep "$app"
 window=""
 for _ in $(seq 100); do
     window=$(xdotool search --onlyvisible --name "$title" 2>/dev/null | head -1) || true
@@ -274,8 +266,11 @@ modeItem
 xdotool key ctrl+a type --delay 30 10XLOST
 # The keys and the end of the server reach the program by different ways.
 sleep 1
-xvfb=${qarn_pids[0]} # qarn_display starts the server first
-[ "$(cat "/proc/$xvfb/comm")" = Xvfb ] || fail "the display's server is not process $xvfb"
+xvfb=""
+for pid in "${qarn_pids[@]}"; do
+    [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = Xvfb ] && xvfb=$pid
+done
+[ -n "$xvfb" ] || fail "the display's server is not among the processes started"
 kill "$xvfb"
 status=0
 wait "$app" || status=$?

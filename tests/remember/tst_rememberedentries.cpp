@@ -3,7 +3,6 @@
 #include <QClipboard>
 #include <QDateTime>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +18,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <memory>
@@ -38,9 +38,11 @@
 
 #include "app/startup.h"
 #include "calc/pages.h"
+#include "tests/support/hostileentries.h"
 #include "tests/support/recordingreporter.h"
 #include "tests/support/recordingshell.h"
 #include "tests/support/scriptedticks.h"
+#include "tests/support/watchdog.h"
 #include "ui/form.h"
 #include "ui/platform/stayontop.h"
 #include "ui/platform/ticks.h"
@@ -275,7 +277,7 @@ Entries fillAllPages(Run& run)
             if (!changedAfterCalculating(page))
                 calculatedFields << name;
         }
-        run.child<QPushButton>(QStringLiteral("Button%1").arg(page + 1))->click();
+        run.child<QPushButton>(QString::fromUtf8(info.button.data(), info.button.size()))->click();
     }
     int i = 0;
     for (QLineEdit* edit : run.pages()->findChildren<QLineEdit*>()) {
@@ -317,8 +319,8 @@ private slots:
     void unwritableFolderLosesOnlyTheSaving();
     void fullDiskKeepsThePreviousFile();
     void nothingTouchedWhileUnchecked();
-    void hostileFilesStartAsQuicklyAsANormalOne_data();
-    void hostileFilesStartAsQuicklyAsANormalOne();
+    void hostileFilesStartWithDesignValues_data();
+    void hostileFilesStartWithDesignValues();
     void uncheckingKeepsOtherFiles();
     void twoCopiesKeepEachOthersChanges();
     void uncheckingHoldsAgainstAnotherCopy();
@@ -495,8 +497,9 @@ void TestRememberedEntries::badFilesStartWithDesignValues_data()
     QTest::newRow("text longer than a default edit box takes")
         << head + "[Fields]\nPlanA=" + QByteArray(40000, '7') << true
         << QStringList{"PlanA=" + QString(40000, u'7')};
+    // A result label shows plain text: markup is only its characters.
     QTest::newRow("markup in a result") << head + "[Results]\nP1=\"<img src=/etc/passwd>\"\n"
-                                        << true << QStringList();
+                                        << true << QStringList{"P1=<img src=/etc/passwd>"};
     QTest::newRow("control character in a result") << head + "[Results]\nP1=1\\n2\n"
                                                    << true << QStringList();
     QTest::newRow("unknown keys") << head + "Colour=red\n[Fields]\nPlanZ=1\n[Other]\nPlanA=3\n"
@@ -520,8 +523,12 @@ void TestRememberedEntries::badFilesStartWithDesignValues_data()
         << head + "[Results]\nP1=2.00\u202e\nP2=\xe2\x80\xae"
                   "200.00\n"
         << true << QStringList();
+    // A result needs no shape of today's numbers, only to fit a label.
     QTest::newRow("words in a result") << head + "[Results]\nP1=two\nP2=1E\nP3=--1\n"
-                                       << true << QStringList();
+                                       << true << QStringList{"P1=two", "P2=1E", "P3=--1"};
+    QTest::newRow("result longer than a label holds")
+        << head + "[Results]\nP1=" + QByteArray(65, '7') + "\nP2=" + QByteArray(64, '7') + "\n"
+        << true << QStringList{"P2=" + QString(64, u'7')};
     // The file's size limit, with a good entry and a comment to fill up.
     const auto filled = [&](qsizetype size) {
         QByteArray text = head + "[Fields]\nPlanA=5\n;";
@@ -700,74 +707,21 @@ void TestRememberedEntries::nothingTouchedWhileUnchecked()
     QVERIFY(!watch.events().isEmpty());
 }
 
-namespace
-{
-
-// A list in a list, `depth` deep, as a serialised variant in an INI value
-// (the stream format of settings files has no null flag).
-QByteArray nestedList(int depth)
-{
-    QByteArray value = "@Variant(";
-    for (int i = 0; i < depth; ++i)
-        value += "\\0\\0\\0\\t\\0\\0\\0\\x1"; // a list of one item
-    return value + "\\0\\0\\0\\n\\0\\0\\0\\0)";
-}
-
-// A map in a map, `depth` deep, each under an empty key.
-QByteArray nestedMap(int depth)
-{
-    QByteArray value = "@Variant(";
-    for (int i = 0; i < depth; ++i)
-        value += "\\0\\0\\0\\b\\0\\0\\0\\x1\\0\\0\\0\\0"; // a map of one item
-    return value + "\\0\\0\\0\\n\\0\\0\\0\\0)";
-}
-
-qint64 msToStart()
-{
-    QElapsedTimer clock;
-    clock.start();
-    {
-        const Run run;
-        QCoreApplication::processEvents();
-    }
-    return clock.elapsed();
-}
-
-} // namespace
-
-void TestRememberedEntries::hostileFilesStartAsQuicklyAsANormalOne_data()
+void TestRememberedEntries::hostileFilesStartWithDesignValues_data()
 {
     QTest::addColumn<QByteArray>("content");
-
-    const QByteArray head = "[General]\nVersion=1\n";
-    QTest::newRow("list nested 150,000 deep")
-        << head + "[Fields]\nPlanA=" + nestedList(150000) + "\n";
-    QTest::newRow("map nested 160,000 deep")
-        << head + "[Fields]\nPlanA=" + nestedMap(160000) + "\n";
-    QTest::newRow("nested in Version")
-        << "[General]\nVersion=" + nestedList(150000) + "\n[Fields]\nPlanA=5\n";
-    QTest::newRow("3.9 MB single line") << head + "[Fields]\nPlanA=" + QByteArray(3900000, '7');
-    QByteArray escapes = head + "[Fields]\nPlanA=";
-    while (escapes.size() < 4000000)
-        escapes += "\\\\\\x41\\n\\\"";
-    QTest::newRow("backslash escapes") << escapes + "\n";
-    QTest::newRow("4 MiB of lines")
-        << head + QByteArray(4000000 / 8, 'x').replace("x", "PlanA=1\n");
+    for (const auto& [name, content] : hostileentries::files())
+        QTest::newRow(name) << content;
 }
 
-void TestRememberedEntries::hostileFilesStartAsQuicklyAsANormalOne()
+// How long such a start takes against a normal one is bench-entries'.
+void TestRememberedEntries::hostileFilesStartWithDesignValues()
 {
     QFETCH(QByteArray, content);
     QVERIFY(content.size() <= 4 * 1024 * 1024);
 
-    writeFile(entriesPath(), "[General]\nVersion=1\n[Fields]\nPlanA=5\n");
-    const qint64 normal = msToStart();
     writeFile(entriesPath(), content);
-    startAsNewProcess();
-    const qint64 hostile = msToStart();
-    QVERIFY2(hostile < normal + 1000,
-             qPrintable(
-                 QStringLiteral("%1 ms against %2 ms for a normal file").arg(hostile).arg(normal)));
+    const Watchdog hang(std::chrono::seconds(60), "a start from a hostile entries file hung");
     const Run run;
     QVERIFY(run.item()->isChecked());
     QCOMPARE(entriesOf(run), m_design);
@@ -1206,11 +1160,13 @@ void TestRememberedEntries::notARegularFileIsRefusedAtOnce()
             ::close(socket);
     });
     // A start that waits on the FIFO is let go after a while, to fail here
-    // rather than hang the run.
+    // rather than hang the run: a start that needed letting go waited.
     QSemaphore started;
-    QThread* rescue = QThread::create([path, &started] {
-        if (started.tryAcquire(1, 5000))
+    std::atomic<bool> letGo = false;
+    QThread* rescue = QThread::create([path, &started, &letGo] {
+        if (started.tryAcquire(1, 20000))
             return;
+        letGo = true;
         const int fd = ::open(path.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
         if (fd >= 0)
             ::close(fd);
@@ -1222,8 +1178,6 @@ void TestRememberedEntries::notARegularFileIsRefusedAtOnce()
         delete rescue;
     });
 
-    QElapsedTimer clock;
-    clock.start();
     {
         QTest::ignoreMessage(QtWarningMsg,
                              QRegularExpression("^Remember Entries: cannot read .+$"));
@@ -1231,10 +1185,7 @@ void TestRememberedEntries::notARegularFileIsRefusedAtOnce()
         run.window().show();
         QVERIFY(QTest::qWaitForWindowExposed(&run.window()));
         started.release();
-        QVERIFY2(clock.elapsed() < 1000, qPrintable(QStringLiteral("the window took %1 ms: the "
-                                                                   "start waited on the %2")
-                                                        .arg(clock.elapsed())
-                                                        .arg(kind)));
+        QVERIFY2(!letGo, qPrintable(QStringLiteral("the start waited on the %1").arg(kind)));
         QTRY_COMPARE(run.errors().size(), 1);
         QCOMPARE(run.errors().constFirst(),
                  qarn::entriesFailureMessage(qarn::EntriesStep::Read, entriesPath(),

@@ -8,7 +8,14 @@
 #                                both, for a picture script: openbox as well
 #                                when QARN_SHOT_WM=wm; `out` set to where the
 #                                pictures go (QARN_SHOT_DIR, else docs)
-# Everything started here is stopped by its own id when the script exits.
+# and for the test scripts:
+#   qarn_scratch                 a scratch folder of the script's own: `work`
+#                                set, removed when the script exits
+#   qarn_keep PID                stops PID when the script exits, before the
+#                                display it runs on
+#   fail TEXT                    says FAIL: TEXT on standard error, exits 1
+# Everything started here or kept is stopped by its own id when the script
+# exits, and the scratch folder removed; a script needs no trap of its own.
 
 qarn_pids=()
 qarn_stop() {
@@ -20,8 +27,23 @@ qarn_stop() {
         wait "$pid" 2>/dev/null || true
     done
     [ -z "${qarn_config:-}" ] || rm -rf "$qarn_config"
+    [ -z "${qarn_work:-}" ] || rm -rf "$qarn_work"
 }
 trap qarn_stop EXIT
+
+qarn_scratch() {
+    qarn_work=$(mktemp -d)
+    work=$qarn_work
+}
+
+qarn_keep() {
+    qarn_pids=("$1" "${qarn_pids[@]}")
+}
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
 
 qarn_display() {
     local size=$1 fd number

@@ -12,8 +12,8 @@
 
 #include "calc/pages.h"
 #include "ui/a11y/accessiblelabel.h"
-#include "ui/a11y/focusring.h"
 #include "ui/pages/pagecaptions.h"
+#include "ui/widgets/focusring.h"
 
 namespace qarn
 {
@@ -338,14 +338,6 @@ private:
     FocusFrame* m_frame; // a child of the panel
 };
 
-QLabel* labelReading(const QList<QLabel*>& labels, const QString& text)
-{
-    for (QLabel* label : labels)
-        if (label->text().trimmed() == text)
-            return label;
-    return nullptr;
-}
-
 } // namespace
 
 void exposeGrid(const PageCaptions& page)
@@ -355,20 +347,20 @@ void exposeGrid(const PageCaptions& page)
     QWidget* panel = page.results().front().label->parentWidget();
     auto* grid = new Grid(panel);
     grid->columns = page.gridColumns();
-    const QList<QLabel*> labels = panel->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
     for (qsizetype i = 0; i < page.results().size(); ++i) {
         const PageCaptions::Result& result = page.results()[i];
         if (qarn::gridPlace(std::size_t(i)).column == 0) {
             grid->rows << result.row;
-            grid->rowHeads << labelReading(labels, result.row);
         }
         grid->cells << result.label;
         result.label->setProperty(cellProperty, int(i));
         result.label->setProperty(gridProperty, QVariant::fromValue<QObject*>(grid));
     }
-    // A column's heading reads its first line ("Bull" over "Market").
-    for (const QString& column : grid->columns)
-        grid->columnHeads << labelReading(labels, column.section(u' ', 0, 0));
+    for (QLabel* head : page.gridRowHeads())
+        grid->rowHeads << head;
+    // A column's heading label shows its first line ("Bull" over "Market").
+    for (QLabel* head : page.gridColumnHeads())
+        grid->columnHeads << head;
     panel->setProperty(gridProperty, QVariant::fromValue<QObject*>(grid));
     grid->setProperty(gridProperty, QVariant::fromValue<QObject*>(grid));
     for (qsizetype i = 0; i < grid->columnHeads.size(); ++i)

@@ -23,8 +23,8 @@ namespace
 
 constexpr const char* roleProperty = "qarnAccessibleRole";
 
-// Qt's edit box reports attribute runs of no length, and a reader that
-// follows them drops the last character of the value ("4567" heard as
+// Qt 6.4's (Debian 12's) edit box reports attribute runs of no length, and a
+// reader that follows them drops the last character of the value ("4567" heard as
 // "456"). The text, its selection and its editing are the edit box's own.
 class AccessibleLineEdit final : public QAccessibleWidget,
                                  public QAccessibleTextInterface,
@@ -148,8 +148,8 @@ private:
 };
 
 // A checkable item of a menu: checkable, checked or not, and a disabled item
-// gives its status tip (why) as its description, which Qt's does not. Qt
-// 6.4's AT-SPI bridge passes on only the checked state, so the item is a
+// gives its status tip (why) as its description, which Qt 6.4's does not.
+// Qt 6.4's AT-SPI bridge passes on only the checked state, so the item is a
 // check box there: a reader then says "not checked" as well as "checked". A
 // disabled item offers nothing to press.
 class AccessibleCheckItem final : public QAccessibleInterface, public QAccessibleActionInterface
@@ -235,7 +235,7 @@ private:
     QPointer<QAction> m_item;
 };
 
-// A menu of check items only (Mode): its items are ours, and Qt's menu
+// A menu of check items only (Mode): its items are ours, and Qt 6.4's menu
 // finds only items that read as menu items among its children, so a reader
 // took ours for stale ones. Its place in the tree is Qt's: under its item
 // on the menu bar.

@@ -1,13 +1,15 @@
 #include "ui/pages/pagetable.h"
 
+#include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 
 #include <optional>
 
 #include "calc/numberfield.h"
 #include "calc/pages.h"
 #include "ui/pages/pagecaptions.h"
-#include "ui/widgets/controls.h"
+#include "ui/widgets/resultlabel.h"
 
 namespace qarn
 {
@@ -20,16 +22,15 @@ TableCell heading(const QString& text)
     return {text, true};
 }
 
-TableCell value(const QString& text)
+TableCell value(const PageCaptions::Result& result)
 {
-    return {text, false, false};
+    return {result.value(), false, false, shownNumber(result.label)};
 }
 
-// An edit box that takes capitals holds a name (a ticker), never a number.
-TableCell input(const QLineEdit* edit)
+// A ticker is a name, never a number, however it looks.
+TableCell input(const PageCaptions::Input& input)
 {
-    return {edit->text(), false,
-            dynamic_cast<const UpperCaseValidator*>(edit->validator()) != nullptr};
+    return {input.edit->text(), false, input.note.kind == FieldKind::Ticker};
 }
 
 } // namespace
@@ -38,22 +39,18 @@ std::optional<CellNumber> cellNumber(const TableCell& cell, const QString& decim
 {
     if (cell.heading || cell.asText)
         return std::nullopt;
-    const std::optional<ShownNumberShape> shape =
-        shownNumberShape(cell.text.toStdString(), decimalPoint.toStdString());
-    if (!shape)
-        return std::nullopt;
-    QString text = cell.text;
-    text.replace(decimalPoint, QStringLiteral("."));
-    bool ok = false;
-    const double number = text.toDouble(&ok);
-    if (!ok)
+    const std::optional<ShownNumber> shown =
+        cell.number ? cell.number
+                    : readShownNumber(cell.text.toStdString(), decimalPoint.toStdString());
+    if (!shown)
         return std::nullopt;
     QString format = QStringLiteral("0");
-    if (shape->decimals > 0)
-        format += QLatin1Char('.') + QString(shape->decimals, u'0');
-    if (shape->exponent)
+    if (shown->shape.decimals > 0)
+        format += QLatin1Char('.') + QString(shown->shape.decimals, u'0');
+    if (shown->shape.exponent)
         format += QStringLiteral("E+00");
-    return CellNumber{number, QString::number(number, 'g', QLocale::FloatingPointShortest), format};
+    return CellNumber{shown->value,
+                      QString::number(shown->value, 'g', QLocale::FloatingPointShortest), format};
 }
 
 QString withFewerDecimals(QString shown, QStringView point, qsizetype length)
@@ -86,12 +83,13 @@ bool startsLikeAFormula(const QString& text)
 QList<TableRow> pageTable(const PageCaptions& page, qsizetype belonging)
 {
     const QList<PageCaptions::Result>& results = page.results();
+    // A result that does not belong to the entries shown leaves its cell empty.
     const auto shown = [&](const PageCaptions::Result& result) {
-        return value(&result - results.data() < belonging ? result.value() : QString());
+        return &result - results.data() < belonging ? value(result) : TableCell{};
     };
     QList<TableRow> rows{{heading(page.title())}};
     for (const PageCaptions::Input& input : page.inputs())
-        rows.append({heading(input.caption), qarn::input(input.edit)});
+        rows.append({heading(input.caption), qarn::input(input)});
 
     if (!page.isGrid()) {
         for (const PageCaptions::Result& result : page.results())

@@ -11,6 +11,7 @@
 
 #include <optional>
 
+#include "calc/numberfield.h"
 #include "calc/pages.h"
 
 namespace qarn
@@ -22,6 +23,8 @@ struct TableCell {
     QString text;
     bool heading = false;
     bool asText = false; // a text however it looks, such as a ticker "005930"
+    // A result's number as the page shows it, beside the text that shows it.
+    std::optional<ShownNumber> number = std::nullopt;
 };
 using TableRow = QList<TableCell>;
 
@@ -29,8 +32,9 @@ using TableRow = QList<TableCell>;
 
 // A cell's number as the program shows it: its value, that value in the C
 // locale's shortest form, and the spreadsheet format that shows it the same
-// way ("0.00", "0.0000000E+00"). None for a heading, a text or a number
-// shown with another separator than `decimalPoint`.
+// way ("0.00", "0.0000000E+00"). A result's is the number it carries; a
+// typed field's is the number its text shows with `decimalPoint`. None for
+// a heading, a text, "N/A" or a number typed with another separator.
 struct CellNumber {
     double number = 0;
     QString value;

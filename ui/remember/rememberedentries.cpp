@@ -20,6 +20,7 @@
 #include "ui/widgets/calculatedentries.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/errorbox.h"
+#include "ui/widgets/resultlabel.h"
 
 namespace qarn
 {
@@ -30,22 +31,18 @@ namespace
 // A result is a number as calc/ shows it or "N/A"; well above the longest.
 constexpr qsizetype maxResultLength = 64;
 
-// A label would take markup as rich text, and rich text can name files to
-// load: a restored result must have a shape the program shows (a number
-// with its sign, separator and exponent, or "N/A"), or be empty, nothing
-// else. Results kept under another locale have its separator, '.' or ',':
-// they are still kept results and are restored as they were written.
-bool showableResult(const QString& text, std::string_view windowSeparator)
+// Result labels show plain text, so a restored result needs no shape of
+// today's numbers (a later program may show them otherwise): only to fit a
+// label, with no control or format character (a line break, a direction mark
+// that would show "2.00" as "00.2").
+bool showableResult(const QString& text)
 {
-    if (text.isEmpty())
-        return true;
-    const std::string shown = text.toStdString();
-    for (const std::string_view separator :
-         {windowSeparator, std::string_view("."), std::string_view(",")}) {
-        if (isShownResult(shown, separator))
-            return true;
-    }
-    return false;
+    if (text.size() > maxResultLength)
+        return false;
+    for (const QChar c : text)
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
+            return false;
+    return true;
 }
 
 // The pages whose fields or results differ between `now` and `before`, each
@@ -261,10 +258,9 @@ void RememberedEntries::restore()
         for (std::size_t k = 0; k < info.labels.size(); ++k) {
             QLabel* label = m_results[at++];
             const auto it = state.results.constFind(label->objectName());
-            if (it == state.results.cend() || it->trimmed().isEmpty() ||
-                !showableResult(*it, m_decimalSeparator))
+            if (it == state.results.cend() || it->trimmed().isEmpty() || !showableResult(*it))
                 continue;
-            setFittedText(label, *it);
+            showResult(label, *it, readShownNumber(it->toStdString(), m_decimalSeparator));
             if (restored == k)
                 ++restored;
         }

@@ -11,9 +11,9 @@ namespace qarn
 
 // An edit box that takes the focus from the keyboard (Tab, Enter, a page
 // turn) or from the program (the start, a restored page, back from an error
-// box) has its whole text selected, so typing replaces it; Qt selects only
-// on Tab and shortcuts. A mouse click places the caret, and coming back from
-// the menu bar or a pop-up leaves the box as it was (KeptSelection).
+// box) has its whole text selected, so typing replaces it; Qt 6.4's (Debian
+// 12's) edit box selects only on Tab and shortcuts. A mouse click places the caret, and coming back
+// from the menu bar or a pop-up leaves the box as it was (KeptSelection).
 class SelectOnFocus final : public QObject
 {
 public:

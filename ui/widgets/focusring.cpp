@@ -1,4 +1,4 @@
-#include "ui/a11y/focusring.h"
+#include "ui/widgets/focusring.h"
 
 #include <QEvent>
 #include <QLineEdit>
