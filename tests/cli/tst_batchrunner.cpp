@@ -15,24 +15,29 @@ struct BatchRun {
     std::string output;
 };
 
+// Reads `input` from `position` on, at most `maxRead` bytes at a time.
+qarn::cli::BatchRunner::Reader readerOf(const QByteArray& input, qsizetype& position,
+                                        std::size_t maxRead = std::size_t(-1))
+{
+    return [&input, &position, maxRead](char* into, std::size_t capacity) {
+        const std::size_t count =
+            std::min({capacity, maxRead, std::size_t(input.size() - position)});
+        std::memcpy(into, input.constData() + position, count);
+        position += qsizetype(count);
+        return count;
+    };
+}
+
 BatchRun runBatch(const QByteArray& input, std::size_t bufferSize, std::size_t maxLineBytes,
                   std::size_t maxRead)
 {
     qarn::cli::BatchRunner runner(".", qarn::cli::LabelNames::Components, bufferSize, maxLineBytes);
     BatchRun run;
     qsizetype position = 0;
-    run.ok = runner.run(
-        [&](char* into, std::size_t capacity) {
-            const std::size_t count =
-                std::min({capacity, maxRead, std::size_t(input.size() - position)});
-            std::memcpy(into, input.constData() + position, count);
-            position += qsizetype(count);
-            return count;
-        },
-        [&](std::string_view block) {
-            run.output += block;
-            return true;
-        });
+    run.ok = runner.run(readerOf(input, position, maxRead), [&](std::string_view block) {
+        run.output += block;
+        return true;
+    });
     return run;
 }
 
@@ -165,17 +170,10 @@ void TestBatchRunner::writeFailureStops()
     const QByteArray input = QByteArray("plan\t10\t12\t9\t100\n").repeated(100000);
     qsizetype position = 0;
     int writes = 0;
-    const bool ok = runner.run(
-        [&](char* into, std::size_t capacity) {
-            const std::size_t count = std::min(capacity, std::size_t(input.size() - position));
-            std::memcpy(into, input.constData() + position, count);
-            position += qsizetype(count);
-            return count;
-        },
-        [&](std::string_view) {
-            ++writes;
-            return false;
-        });
+    const bool ok = runner.run(readerOf(input, position), [&](std::string_view) {
+        ++writes;
+        return false;
+    });
     QVERIFY(!ok);
     QCOMPARE(writes, 1);
 }
@@ -249,13 +247,7 @@ void TestBatchRunner::aStreamIsWrittenInBlocks()
     qsizetype position = 0;
     int writes = 0;
     const bool ok = runner.run(
-        [&](char* into, std::size_t capacity) {
-            const std::size_t count =
-                std::min({capacity, std::size_t(64), std::size_t(input.size() - position)});
-            std::memcpy(into, input.constData() + position, count);
-            position += qsizetype(count);
-            return count;
-        },
+        readerOf(input, position, 64),
         [&](std::string_view) {
             ++writes;
             return true;
