@@ -701,15 +701,7 @@ void TestAccessibleNames::gridKeyWalksTheTargets()
 // control twice and none lost.
 void TestAccessibleNames::gridOnAPageNotShownIsReadAfterAPageTurn_data()
 {
-    QTest::addColumn<int>("page");
-    QTest::addColumn<QStringList>("fields");
-    QTest::addColumn<QString>("button");
-    QTest::addColumn<QString>("firstCell");
-
-    QTest::newRow("PTU-L") << 2 << QStringList{"PTULongB", "PTULongC"} << "Button3"
-                           << "PTUL1";
-    QTest::newRow("PTD-S") << 5 << QStringList{"PTDShortB", "PTDShortC"} << "Button6"
-                           << "PTDS1";
+    gridIsATableWithHeadings_data();
 }
 
 // A grid's table is hidden only when its own panel is: while its page is not
