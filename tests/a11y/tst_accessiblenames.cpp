@@ -370,9 +370,11 @@ void TestAccessibleNames::checkItemsReadCheckable()
 void TestAccessibleNames::pressingADisabledItemDoesNothing_data()
 {
     QTest::addColumn<QString>("item");
+    QTest::addColumn<bool>("hidden"); // disabled by hiding it, which QAction alone lets trigger
 
-    QTest::newRow("Stay On Top, not offered") << "StayOnTop1";
-    QTest::newRow("Remember Entries, no folder") << "RememberEntries1";
+    QTest::newRow("Stay On Top, not offered") << "StayOnTop1" << false;
+    QTest::newRow("Remember Entries, no folder") << "RememberEntries1" << false;
+    QTest::newRow("Stay On Top, hidden") << "StayOnTop1" << true;
 }
 
 // A reader's press on a disabled item changes nothing: it stays unchecked,
@@ -380,11 +382,15 @@ void TestAccessibleNames::pressingADisabledItemDoesNothing_data()
 void TestAccessibleNames::pressingADisabledItemDoesNothing()
 {
     QFETCH(QString, item);
+    QFETCH(bool, hidden);
 
     auto* action = m_fixture->find<QAction>(item);
     auto* menu = m_fixture->find<QMenu>(QStringLiteral("Mode1"));
     action->setChecked(false);
-    action->setEnabled(false);
+    if (hidden)
+        action->setVisible(false);
+    else
+        action->setEnabled(false);
     const Qt::WindowFlags flags = m_fixture->window.windowFlags();
     QAccessibleInterface* face =
         QAccessible::queryAccessibleInterface(menu)->child(int(menu->actions().indexOf(action)));
