@@ -13,6 +13,7 @@
 #include "print/printing.h"
 #include "ui/a11y/accessibleroles.h"
 #include "ui/a11y/spokenpages.h"
+#include "ui/handbookwindow.h"
 #include "ui/pages/copyresults.h"
 #include "ui/paper/paperpicture.h"
 #include "ui/paper/printscheme.h"
@@ -162,6 +163,7 @@ void TQarnCalcMain::createConnections()
             &TQarnCalcMain::offerStayOnTop);
     offerStayOnTop(stayOnTop->isAvailable());
     connect(ui->OnlineHelp1, &QAction::triggered, this, &TQarnCalcMain::OnlineHelp1Click);
+    connect(ui->Handbook1, &QAction::triggered, this, &TQarnCalcMain::Handbook1Click);
     connect(ui->About2, &QAction::triggered, this, &TQarnCalcMain::AboutClick);
     connect(ui->Disclaimer1, &QAction::triggered, this, &TQarnCalcMain::Disclaimer1Click);
     connect(ui->SelvoQarncom1, &QAction::triggered, this, &TQarnCalcMain::SelvoQarncom1Click);
@@ -402,4 +404,13 @@ void TQarnCalcMain::Disclaimer1Click()
 void TQarnCalcMain::OnlineHelp1Click()
 {
     openLink(QString::fromLatin1(qarn::links::onlineHelp));
+}
+
+void TQarnCalcMain::Handbook1Click()
+{
+    if (!m_handbook)
+        m_handbook = new qarn::HandbookWindow(this);
+    m_handbook->show();
+    m_handbook->raise();
+    m_handbook->activateWindow();
 }

@@ -83,6 +83,7 @@ public slots:
     void AboutClick();
     void Disclaimer1Click();
     void OnlineHelp1Click();
+    void Handbook1Click();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -118,6 +119,8 @@ private:
     qarn::PagePrinter& m_printer;
     std::function<void()> m_formCreate;
     QDialog* m_aboutBox = nullptr;
+    // Help, Handbook: a window of its own, a child of this one, made when first asked.
+    QWidget* m_handbook = nullptr;
     std::string m_decimalSeparator;
     std::array<PageControls, qarn::pageCount> m_pages{};
     std::vector<qarn::PageCaptions> m_captions;      // the pages in tab order
