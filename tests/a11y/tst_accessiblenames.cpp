@@ -56,6 +56,9 @@ private slots:
     void treeReachesEachControlOnce();
 
 private:
+    // The accessible item of `action` in the Mode menu, where its menu places it.
+    QAccessibleInterface* modeItem(QAction* action) const;
+
     std::unique_ptr<WindowFixture> m_fixture;
 };
 
@@ -316,6 +319,12 @@ void TestAccessibleNames::aboutLinksOpenFromTheKeyboard()
     QVERIFY(about.isVisible());
 }
 
+QAccessibleInterface* TestAccessibleNames::modeItem(QAction* action) const
+{
+    auto* menu = m_fixture->find<QMenu>(QStringLiteral("Mode1"));
+    return QAccessible::queryAccessibleInterface(menu)->child(int(menu->actions().indexOf(action)));
+}
+
 void TestAccessibleNames::checkItemsReadCheckable_data()
 {
     QTest::addColumn<QString>("item");
@@ -338,8 +347,7 @@ void TestAccessibleNames::checkItemsReadCheckable()
     const QString why = QStringLiteral("This desktop cannot keep a window above others.");
     action->setEnabled(enabled);
     action->setStatusTip(enabled ? QString() : why);
-    QAccessibleInterface* face =
-        QAccessible::queryAccessibleInterface(menu)->child(int(menu->actions().indexOf(action)));
+    QAccessibleInterface* face = modeItem(action);
     QVERIFY(face);
     QCOMPARE(face->object(), action);
     // Found where it is: a reader takes an item its menu cannot place for gone.
@@ -385,15 +393,13 @@ void TestAccessibleNames::pressingADisabledItemDoesNothing()
     QFETCH(bool, hidden);
 
     auto* action = m_fixture->find<QAction>(item);
-    auto* menu = m_fixture->find<QMenu>(QStringLiteral("Mode1"));
     action->setChecked(false);
     if (hidden)
         action->setVisible(false);
     else
         action->setEnabled(false);
     const Qt::WindowFlags flags = m_fixture->window.windowFlags();
-    QAccessibleInterface* face =
-        QAccessible::queryAccessibleInterface(menu)->child(int(menu->actions().indexOf(action)));
+    QAccessibleInterface* face = modeItem(action);
     QVERIFY(face);
     QAccessibleActionInterface* actions = face->actionInterface();
     QVERIFY(actions);
