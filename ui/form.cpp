@@ -480,7 +480,10 @@ void TQarnCalcMain::fillPage(qarn::Page page, const QStringList& texts)
         if (QLineEdit* field = controls.fields[std::size_t(i)])
             field->setText(texts[i]);
     ui->PageControl1->setCurrentIndex(int(page));
-    // The keyboard follows to the page, whose results a reader then hears.
+    // The keyboard follows to the page, whose results a reader then hears,
+    // on its first field, selected as after a page turn: typing replaces it.
+    controls.fields[0]->setFocus(Qt::OtherFocusReason);
+    controls.fields[0]->selectAll();
     activateWindow();
     calculate(page);
 }

@@ -324,6 +324,12 @@ void TestRiskPlannerWindow::toPageCalculatesWhatThePlannerShowed()
         texts << m_fixture->find<QLineEdit>(QString::fromUtf8(name.data(), qsizetype(name.size())))
                      ->text();
     QCOMPARE(texts, local(fields));
+    // The keyboard is on the page's first field, its text selected, as
+    // after a page turn: typing replaces it.
+    auto* first = m_fixture->find<QLineEdit>(
+        QString::fromUtf8(info.fields[0].data(), qsizetype(info.fields[0].size())));
+    QCOMPARE(QApplication::focusWidget(), first);
+    QCOMPARE(first->selectedText(), first->text());
     QStringList results;
     for (const std::string_view name : info.labels)
         results << m_fixture->find<QLabel>(QString::fromUtf8(name.data(), qsizetype(name.size())))
