@@ -484,6 +484,9 @@ void TQarnCalcMain::fillPage(qarn::Page page, const QStringList& texts)
     // on its first field, selected as after a page turn: typing replaces it.
     controls.fields[0]->setFocus(Qt::OtherFocusReason);
     controls.fields[0]->selectAll();
+    // Above the planner, which would hide part of the page: activation
+    // alone leaves the stacking as it was on X11.
+    raise();
     activateWindow();
     calculate(page);
 }

@@ -112,6 +112,15 @@ def run_checks(env, program):
     xdotool(env, "key", "Tab", "Return")
     check(wait_for(lambda: xdotool(env, "getactivewindow") == main, timeout=10),
           "To Plan gave the main window the keyboard")
+
+    def stacking():
+        out = subprocess.run(["xprop", "-root", "_NET_CLIENT_LIST_STACKING"], env=env,
+                             capture_output=True, text=True, timeout=30).stdout
+        return [int(w, 16) for w in out.split("#", 1)[-1].replace(",", " ").split()]
+
+    check(wait_for(lambda: stacking().index(int(main)) > stacking().index(int(planner)),
+                   timeout=10),
+          f"To Plan raised the main window above the planner ({stacking()})")
     window = frame_named(MAIN_TITLE)
 
     def plan_results():
