@@ -417,6 +417,11 @@ void TestRiskPlannerWindow::pageCommandFillsThePlanner()
 
     QVERIFY2(items.contains(QStringLiteral("Copy Results")), qPrintable(items.join(u',')));
     QVERIFY(QTest::qWaitForWindowExposed(&this->planner()));
+    // The planner takes the keyboard on Equity, its text selected: typing
+    // replaces what the page gave.
+    QTRY_COMPARE(QApplication::activeWindow(), &this->planner());
+    QCOMPARE(QApplication::focusWidget(), field(PlannerField::Equity));
+    QCOMPARE(field(PlannerField::Equity)->selectedText(), field(PlannerField::Equity)->text());
     QCOMPARE(
         (QStringList{field(PlannerField::Equity)->text(), field(PlannerField::EntryPrice)->text(),
                      field(PlannerField::StopLoss)->text(), field(PlannerField::AvgVolume)->text(),

@@ -193,6 +193,16 @@ void RiskPlannerWindow::offerCopy()
 void RiskPlannerWindow::open()
 {
     show();
+    // The field that takes the keyboard, Equity at first, has its text
+    // selected, as any field the program gives the focus: typing replaces
+    // what the planner was opened with.
+    auto* edit = qobject_cast<QLineEdit*>(focusWidget());
+    if (!focusWidget())
+        edit = field(PlannerField::Equity);
+    if (edit) {
+        edit->setFocus(Qt::OtherFocusReason);
+        edit->selectAll();
+    }
     raise();
     activateWindow();
 }
