@@ -45,7 +45,7 @@ public:
     // begins.
     explicit SystemPagePrinter(std::function<void(PrintStage)> onStage = {},
                                HandOverDeadlines deadlines = {});
-    [[nodiscard]] std::optional<QString> printPage(const PageToPrint& page) override;
+    [[nodiscard]] std::optional<PrintFailure> printPage(const PageToPrint& page) override;
 
 private:
     std::function<void(PrintStage)> m_onStage;

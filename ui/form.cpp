@@ -283,7 +283,7 @@ void TQarnCalcMain::Print1Click()
                                                         clientArea->devicePixelRatioF()));
     };
     if (const auto failure = m_printer.printPage(qarn::PageToPrint::Painter(paint)))
-        m_errors.showError(*failure);
+        m_errors.showError(qarn::printFailureMessage(*failure));
 }
 
 void TQarnCalcMain::Exit1Click()

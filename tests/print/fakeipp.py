@@ -12,8 +12,11 @@ as 118 dots per centimetre), or BEHAVIOUR:STEP with STEP one of lookup,
 create, send and BEHAVIOUR one of:
   drip      the answer one byte every 50 ms
   headers   endless header lines
-  huge      an endless answer
+  huge      an endless answer, of a length announced
+  chunked   an endless answer in chunks
+  toclose   an endless answer that the closing of the connection would end
   busy      server-error-busy
+  busyonce  server-error-busy the first time, a healthy answer after
   garbage   bytes that are no HTTP, then the connection closed
   notipp    "200 OK" with a body that is no IPP
   drop      the connection closed without an answer
@@ -30,6 +33,9 @@ import threading
 import time
 
 OPS = {0x4001: "lookup", 0x000B: "lookup", 0x0005: "create", 0x0006: "send"}
+# Whether "busyonce" was busy already, across connections.
+BUSY_ONCE = []
+BUSY_LOCK = threading.Lock()
 
 
 def attr(tag, name, value):
@@ -161,6 +167,19 @@ def misbehave(conn, behaviour, request_id):
         chunk = keyword(0x44, "padding", "y" * 1000) * 60
         while True:
             conn.sendall(chunk)
+    elif behaviour in ("chunked", "toclose"):
+        framing = (b"Transfer-Encoding: chunked\r\n" if behaviour == "chunked"
+                   else b"Connection: close\r\n")
+        conn.sendall(b"HTTP/1.1 200 OK\r\nContent-Type: application/ipp\r\n" + framing + b"\r\n")
+        chunk = keyword(0x44, "padding", "y" * 1000) * 60
+
+        def send(data):
+            if behaviour == "chunked":
+                data = b"%x\r\n" % len(data) + data + b"\r\n"
+            conn.sendall(data)
+        send(answer(0, request_id)[:-1])
+        while True:
+            send(chunk)
     elif behaviour == "busy":
         conn.sendall(http(answer(0x0507, request_id)))
         return True
@@ -201,6 +220,13 @@ def serve(conn, port, mode, out):
             _, operation, request_id = struct.unpack(">HHi", body[:8])
             if OPS.get(operation) == step and behaviour == "slow":
                 time.sleep(1.5)
+            elif OPS.get(operation) == step and behaviour == "busyonce":
+                with BUSY_LOCK:
+                    first = not BUSY_ONCE
+                    BUSY_ONCE.append(True)
+                if first:
+                    misbehave(conn, "busy", request_id)
+                    continue
             elif OPS.get(operation) == step:
                 if misbehave(conn, behaviour, request_id):
                     continue

@@ -16,6 +16,6 @@ int main(int argc, char* argv[])
     page.fill(Qt::white);
     const auto printer = qarn::makeSystemPrinter();
     const auto failure = printer->printPage(qarn::PageImage{page, 96, 96});
-    std::printf("%s\n", failure ? qPrintable(*failure) : "printed");
+    std::printf("%s\n", failure ? qPrintable(qarn::printFailureMessage(*failure)) : "printed");
     return failure ? 1 : 0;
 }
