@@ -8,7 +8,7 @@ standard output, and serves until killed. It answers CUPS-Get-Default and
 Get-Printer-Attributes for one printer "Fake" (A4 with 5 mm margins,
 300 dpi), Create-Job and Send-Document (the document is written to
 OUT_DIR/job.pdf). MODE is "healthy", "tls-only", "dpcm" (the resolution stated
-as 118 dots per centimetre), or BEHAVIOUR:STEP with STEP one of lookup,
+as 118 dots per centimetre), "unequal" (600 dots per inch across, 300 down), or BEHAVIOUR:STEP with STEP one of lookup,
 create, send and BEHAVIOUR one of:
   drip      the answer one byte every 50 ms
   headers   endless header lines
@@ -78,6 +78,8 @@ def printer_attributes(port, mode):
     ])
     if mode == "dpcm":
         resolution = attr(0x32, "printer-resolution-default", struct.pack(">iib", 118, 118, 4))
+    elif mode == "unequal":
+        resolution = attr(0x32, "printer-resolution-default", struct.pack(">iib", 600, 300, 3))
     else:
         resolution = attr(0x32, "printer-resolution-default", struct.pack(">iib", 300, 300, 3))
     return (b"\x04" + keyword(0x42, "printer-name", "Fake")

@@ -11,6 +11,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <arpa/inet.h>
 #include <cups/cups.h>
@@ -53,6 +54,7 @@ private slots:
     void moduleThatWillNotLoadSaysWhy();
     void moduleIsLoadedOnFirstPrintOnly();
     void serverThatTakesNoConnectionIsNotAnsweringWithinSeconds();
+    void endDuringAHangingConnectAbandonsAtOnce();
 
     void printSchemeCoversTheWholeFormAndGivesItBack();
     void printedPageIsBlackOnWhite_data();
@@ -279,33 +281,58 @@ void TestPrintLayer::moduleIsLoadedOnFirstPrintOnly()
     QVERIFY(moduleIsLoaded());
 }
 
+namespace
+{
+
+// A server whose queue of connections is full: a connect to it waits. It
+// lasts as long as the object, and is the server libcups uses meanwhile.
+class FullListenQueue
+{
+public:
+    FullListenQueue()
+    {
+        const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        m_sockets.push_back(listener);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+            ::listen(listener, 0) != 0 ||
+            ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            return;
+        // Connections nobody accepts fill the queue; later ones wait.
+        for (int i = 0; i < 8; ++i) {
+            const int filler = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            m_sockets.push_back(filler);
+            (void)::connect(filler, reinterpret_cast<sockaddr*>(&address), length);
+        }
+        m_name = QStringLiteral("127.0.0.1:%1").arg(ntohs(address.sin_port));
+        cupsSetServer(m_name.toLatin1().constData());
+    }
+    ~FullListenQueue()
+    {
+        for (const int socket : m_sockets)
+            ::close(socket);
+        cupsSetServer(nullptr);
+    }
+    FullListenQueue(const FullListenQueue&) = delete;
+    FullListenQueue& operator=(const FullListenQueue&) = delete;
+
+    [[nodiscard]] const QString& name() const { return m_name; } // empty: none
+private:
+    std::vector<int> m_sockets;
+    QString m_name;
+};
+
+} // namespace
+
 // A server whose queue of connections is full: a connect to it waits, and
 // must end at the hand-over's own deadline, not libcups' minute.
 void TestPrintLayer::serverThatTakesNoConnectionIsNotAnsweringWithinSeconds()
 {
-    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    QVERIFY(listener >= 0);
-    std::vector<int> sockets{listener};
-    const auto closeAll = qScopeGuard([&] {
-        for (const int socket : sockets)
-            ::close(socket);
-        cupsSetServer(nullptr);
-    });
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    QCOMPARE(::bind(listener, reinterpret_cast<sockaddr*>(&address), length), 0);
-    QCOMPARE(::listen(listener, 0), 0);
-    QCOMPARE(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
-    // Connections nobody accepts fill the queue; later ones wait.
-    for (int i = 0; i < 8; ++i) {
-        const int filler = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-        sockets.push_back(filler);
-        (void)::connect(filler, reinterpret_cast<sockaddr*>(&address), length);
-    }
-    const QString server = QStringLiteral("127.0.0.1:%1").arg(ntohs(address.sin_port));
-    cupsSetServer(server.toLatin1().constData());
+    const FullListenQueue server;
+    QVERIFY(!server.name().isEmpty());
 
     QElapsedTimer clock;
     clock.start();
@@ -316,7 +343,31 @@ void TestPrintLayer::serverThatTakesNoConnectionIsNotAnsweringWithinSeconds()
     QCOMPARE(failure->problem, qarn::PrintProblem::NoConnection);
     QCOMPARE(qarn::printFailureMessage(*failure),
              QStringLiteral("The print server %1 is not answering: no connection within 3 s")
-                 .arg(server));
+                 .arg(server.name()));
+}
+
+// The program told to end (SIGTERM exits its event loops) while the connect
+// itself hangs: the print is abandoned at once, not when the connect's own
+// time runs out.
+void TestPrintLayer::endDuringAHangingConnectAbandonsAtOnce()
+{
+    const FullListenQueue server;
+    QVERIFY(!server.name().isEmpty());
+
+    QElapsedTimer clock;
+    qint64 toldAt = 0;
+    QTimer::singleShot(300, qApp, [&] {
+        toldAt = clock.elapsed();
+        QCoreApplication::exit(0);
+    });
+    clock.start();
+    qarn::SystemPagePrinter printer;
+    const auto failure = printer.printPage(PageImage{QImage(4, 4, QImage::Format_RGB32)});
+    const qint64 ended = clock.elapsed();
+    QCOMPARE(failure, qarn::PrintFailure{qarn::PrintProblem::Abandoned});
+    QVERIFY(toldAt > 0);
+    QVERIFY2(ended - toldAt < 1000,
+             qPrintable(QStringLiteral("%1 ms after the end was told").arg(ended - toldAt)));
 }
 
 void TestPrintLayer::printSchemeCoversTheWholeFormAndGivesItBack()

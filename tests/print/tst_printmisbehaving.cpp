@@ -208,6 +208,9 @@ void TestPrintMisbehaving::healthyServerTakesThePage_data()
 
     QTest::newRow("dots per inch") << "healthy";
     QTest::newRow("dots per centimetre") << "dpcm";
+    // Painted for 600 dpi across (three pixels a screen pixel), and drawn
+    // at the same size down where the printer has half the dots.
+    QTest::newRow("600 x 300 dpi") << "unequal";
     QTest::newRow("slow to create the job") << "slow:create";
     // Asked again after a moment, the server takes the job.
     QTest::newRow("busy once at the job") << "busyonce:create";
