@@ -274,8 +274,9 @@ void TestPrintQueues::pageOnEveryQueueAndPaper()
         return framedCard(qarn::paperPixelRatio(dpi, kScreenDpi, 1));
     };
     QCOMPARE(system.printPage(qarn::PageToPrint::Painter(paint)), std::nullopt);
-    QString pdf = qarn::test::waitForNewPdf(before, 60000, received);
-    QVERIFY2(!pdf.isEmpty(), "the printer received no PDF, or more than one");
+    QString why;
+    QString pdf = qarn::test::waitForNewPdf(before, 30000, received, &why);
+    QVERIFY2(!pdf.isEmpty(), qPrintable(why));
     // A queue without a driver hands the document on as it came (the PDF
     // writer makes nothing of it): the server's own copy is read instead.
     if (queue == QLatin1String("QarnRaw"))
