@@ -123,10 +123,15 @@ QString waitForNewPdf(const QStringList& before, int timeoutMs, const QString& f
                             .arg(jobs.first().reasons.trimmed()));
         QThread::msleep(100);
     }
+    // A file written as another user may show a moment after its job ends.
     QStringList fresh;
-    for (const QString& file : producedPdfs(folder))
-        if (!before.contains(file))
-            fresh.append(file);
+    const QDeadlineTimer fileDeadline(documentGraceMs);
+    do {
+        fresh.clear();
+        for (const QString& file : producedPdfs(folder))
+            if (!before.contains(file))
+                fresh.append(file);
+    } while (fresh.isEmpty() && !fileDeadline.hasExpired() && (QThread::msleep(100), true));
     if (fresh.size() != 1)
         return fail(QStringLiteral("the jobs were done, and %1 new PDFs were written, not one")
                         .arg(fresh.size()));
