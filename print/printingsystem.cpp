@@ -174,26 +174,31 @@ public:
 
         stage(PrintStage::Printer);
         PrinterDefaults defaults = printerDefaults(m_printer.get());
+        // Where the printer's driver file is: its own, or a class's first
+        // member's.
+        QByteArray driverOf = hasDriver(m_printer.get()) ? m_resource : QByteArray();
         if (defaults.source == PaperSource::Unknown) {
             // A class states no paper of its own: its first member's is taken.
             ipp_attribute_t* members =
                 ippFindAttribute(m_printer.get(), "member-uris", IPP_TAG_URI);
             if (members != nullptr) {
+                const char* memberUri = ippGetString(members, 0, nullptr);
                 IppAnswer member;
-                if (auto failure = ask(member, printerQuery(ippGetString(members, 0, nullptr)),
-                                       PrintStep::LookUpMember))
+                if (auto failure = ask(member, printerQuery(memberUri), PrintStep::LookUpMember))
                     return failure;
                 const PrinterDefaults memberDefaults = printerDefaults(member.response.get());
                 if (memberDefaults.source != PaperSource::Unknown)
                     defaults = memberDefaults;
+                if (hasDriver(member.response.get()))
+                    driverOf = resourceOf(memberUri);
             }
         }
         defaults = withOptions(defaults, m_options);
-        if (defaults.source == PaperSource::Unknown && hasDriver()) {
+        if (defaults.source == PaperSource::Unknown && !driverOf.isEmpty()) {
             // A driver's own size (a custom one) is stated over IPP as no
             // size at all; the driver file names it.
             QByteArray driver;
-            const QByteArray file = m_resource + ".ppd";
+            const QByteArray file = driverOf + ".ppd";
             if (auto failure =
                     m_connection.get(file.constData(), PrintStep::ReadDriver, m_name, driver);
                 failure && failure->problem != PrintProblem::HttpRefusal)
@@ -257,11 +262,12 @@ private:
         return {PrintProblem::PrinterRefused, step, serverName(), m_name, reasonOf(response)};
     }
 
-    // A queue with a driver of the server's (not a raw one) has a driver file.
-    [[nodiscard]] bool hasDriver() const
+    // A queue with a driver of the server's (not a raw one, not a class)
+    // has a driver file.
+    [[nodiscard]] static bool hasDriver(ipp_t* printer)
     {
-        return !text(m_printer.get(), "printer-make-and-model").isEmpty() &&
-               ippFindAttribute(m_printer.get(), "member-uris", IPP_TAG_URI) == nullptr;
+        return !text(printer, "printer-make-and-model").isEmpty() &&
+               ippFindAttribute(printer, "member-uris", IPP_TAG_URI) == nullptr;
     }
 
     // The chosen printer's options as the job's attributes, as the print

@@ -306,12 +306,8 @@ void TestPrintQueues::pageOnEveryQueueAndPaper()
           box.height(), picture.x(), picture.y(), picture.width(), picture.height(),
           pictures[0].width, pictures[0].height, askedDpi);
     // A driver's custom size as the queue's default is stated by the server
-    // as media-default "unknown", with no media-col-default: the page goes on
-    // the locale's paper, and the driver's filter shrinks it onto the custom
-    // size (145.5 x 87.5 pt at 0, 12 pt). Only the driver's own file (its
-    // DefaultPageSize) names the size.
-    if (option.startsWith(QLatin1String("PageSize=Custom.")))
-        QEXPECT_FAIL("", "a driver's custom default size is not stated over IPP", Abort);
+    // as media-default "unknown", with no media-col-default: the driver's own
+    // file (its DefaultPageSize) names the size, the member's for a class.
     QCOMPARE(QSize(pictures[0].width, pictures[0].height), kPicture * ratio);
     QVERIFY2(qAbs(box.width() - paperPt.width()) < 1.5 &&
                  qAbs(box.height() - paperPt.height()) < 1.5,
