@@ -172,6 +172,11 @@ void TestPrintQueues::initTestCase()
                    QStringLiteral("QarnClass")}));
     QCOMPARE(QProcess::execute(QStringLiteral("cupsenable"), {QStringLiteral("QarnClass")}), 0);
     QCOMPARE(QProcess::execute(QStringLiteral("cupsaccept"), {QStringLiteral("QarnClass")}), 0);
+    // The PDF writer runs as the user who prints: an ordinary user's rows
+    // need a folder they can write to.
+    QCOMPARE(QProcess::execute(QStringLiteral("chmod"),
+                               {QStringLiteral("1777"), qEnvironmentVariable("QARN_PDF_OUT")}),
+             0);
     // A second queue of the same driver, for a choice other than the default.
     QVERIFY(admin({QStringLiteral("-p"), QStringLiteral("QarnPDF2"), QStringLiteral("-E"),
                    QStringLiteral("-v"), device, QStringLiteral("-P"),
@@ -413,6 +418,7 @@ void TestPrintQueues::printerAndOptionsAsLp_data()
     QTest::newRow("a user's lpoptions")    << "" << "lpoptions -d QarnPDF2 && lpoptions -p QarnPDF2 -o media=A5 -o copies=2" << "nobody" << QStringList() << second << a5 << mediaCopies;
     QTest::newRow("a user's instance")     << "" << "lpoptions -p QarnPDF2/small -o media=A5 && lpoptions -d QarnPDF2/small" << "nobody" << QStringList() << second << a5 << media;
     QTest::newRow("LPDEST with an instance") << "" << "lpoptions -p QarnPDF2/small -o media=A5" << "nobody" << QStringList{QStringLiteral("LPDEST=QarnPDF2/small")} << second << a5 << media;
+    QTest::newRow("the system's lpoptions") << "printf 'Default QarnPDF2 media=A5\\n' >\"$QARN_CUPS_DIR/conf/lpoptions\"" << "" << "nobody" << QStringList() << second << a5 << media;
     QTest::newRow("no server default, lpoptions names one") << noServerDefault << "lpoptions -d QarnPDF2" << "nobody" << QStringList() << second << a4 << QStringList();
     QTest::newRow("PRINTER=lp")            << "" << "" << "root" << QStringList{QStringLiteral("PRINTER=lp")} << pdf << a4 << QStringList();
     QTest::newRow("PRINTER names one")     << "" << "" << "nobody" << QStringList{QStringLiteral("PRINTER=QarnPDF2")} << second << a4 << QStringList();
@@ -482,10 +488,6 @@ void TestPrintQueues::printerAndOptionsAsLp()
     QCOMPARE(ours.first, queue);
     QCOMPARE(lps.first, queue);
     QCOMPARE(ours.second, lps.second);
-    // cups-pdf's file for an ordinary user is not found in the output
-    // folder yet; the job is checked above.
-    if (pdf.isEmpty() && user != QLatin1String("root"))
-        QSKIP(qPrintable(QStringLiteral("no PDF read back for %1: %2").arg(user, why)));
     QVERIFY2(!pdf.isEmpty(), qPrintable(why));
 
     const bool landscape = paperPt.width() < 0;
