@@ -70,6 +70,18 @@ PreserveJobFiles Yes
     Order deny,allow
   </Limit>
 </Policy>
+# For a queue given printer-op-policy=authenticated: jobs only from users
+# who authenticate (root does so without a password, on the local socket).
+<Policy authenticated>
+  <Limit Create-Job Print-Job Send-Document>
+    AuthType Basic
+    Require user @SYSTEM
+    Order deny,allow
+  </Limit>
+  <Limit All>
+    Order deny,allow
+  </Limit>
+</Policy>
 EOF
     chmod 0644 "$dir/conf/cupsd.conf" "$dir/conf/cups-files.conf"
 

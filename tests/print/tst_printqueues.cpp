@@ -420,6 +420,9 @@ void TestPrintQueues::printerAndOptionsAsLp_data()
     QTest::newRow("LPDEST with an instance") << "" << "lpoptions -p QarnPDF2/small -o media=A5" << "nobody" << QStringList{QStringLiteral("LPDEST=QarnPDF2/small")} << second << a5 << media;
     QTest::newRow("the system's lpoptions") << "printf 'Default QarnPDF2 media=A5\\n' >\"$QARN_CUPS_DIR/conf/lpoptions\"" << "" << "nobody" << QStringList() << second << a5 << media;
     QTest::newRow("no server default, lpoptions names one") << noServerDefault << "lpoptions -d QarnPDF2" << "nobody" << QStringList() << second << a4 << QStringList();
+    // The server answers 401 and takes the job once root authenticates on
+    // the local socket, without a password.
+    QTest::newRow("a queue asking to authenticate") << "lpadmin -p QarnPDF2 -o printer-op-policy=authenticated" << "" << "root" << QStringList{QStringLiteral("LPDEST=QarnPDF2")} << second << a4 << QStringList();
     QTest::newRow("PRINTER=lp")            << "" << "" << "root" << QStringList{QStringLiteral("PRINTER=lp")} << pdf << a4 << QStringList();
     QTest::newRow("PRINTER names one")     << "" << "" << "nobody" << QStringList{QStringLiteral("PRINTER=QarnPDF2")} << second << a4 << QStringList();
     // clang-format on
@@ -451,6 +454,8 @@ void TestPrintQueues::printerAndOptionsAsLp()
                    QStringLiteral("orientation-requested-default=3"), QStringLiteral("-R"),
                    QStringLiteral("media-default")}));
     QVERIFY(admin({QStringLiteral("-d"), QStringLiteral("QarnPDF")}));
+    QVERIFY(admin({QStringLiteral("-p"), QStringLiteral("QarnPDF2"), QStringLiteral("-o"),
+                   QStringLiteral("printer-op-policy=default")}));
     if (!serverSetUp.isEmpty())
         QCOMPARE(QProcess::execute(QStringLiteral("bash"), {QStringLiteral("-c"), serverSetUp}), 0);
     environment << QStringLiteral("HOME=") + home;
