@@ -15,14 +15,14 @@ namespace
 
 // A message handler is a plain function: it finds its guard here. Only one
 // guard is up at a time, during start-up.
-DisplayGuard* g_guard = nullptr;
+DisplayGuard* activeGuard = nullptr;
 
 } // namespace
 
 DisplayGuard::DisplayGuard(const SessionEnvironment& session, const QByteArray& platform)
     : m_session(session), m_platform(platform), m_active(true)
 {
-    g_guard = this;
+    activeGuard = this;
     m_previous = qInstallMessageHandler(&DisplayGuard::handle);
 }
 
@@ -37,7 +37,7 @@ void DisplayGuard::release()
         return;
     m_active = false;
     qInstallMessageHandler(m_previous);
-    g_guard = nullptr;
+    activeGuard = nullptr;
     passOnHeld();
 }
 
@@ -69,10 +69,10 @@ void DisplayGuard::fail()
 void DisplayGuard::handle(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
     // Only the platform's start can fail this early.
-    if (type == QtFatalMsg && g_guard)
-        g_guard->fail();
-    if (g_guard)
-        g_guard->m_held.append(
+    if (type == QtFatalMsg && activeGuard)
+        activeGuard->fail();
+    if (activeGuard)
+        activeGuard->m_held.append(
             Held{type, context.file, context.line, context.function, context.category, text});
 }
 

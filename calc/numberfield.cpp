@@ -33,37 +33,35 @@ bool isDigit(char c)
 
 } // namespace
 
-HeldValue readNumber(std::string_view text, std::string_view decimalSeparator)
+std::optional<NumberText> scanNumber(std::string_view text, std::string_view decimalSeparator)
 {
-    const HeldValue invalid{0.0, Failure::InvalidText};
+    NumberText scanned;
     const size_t n = text.size();
     size_t i = 0;
     while (i < n && text[i] == ' ')
         ++i;
 
-    bool negative = false;
     if (i < n && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
+        scanned.negative = text[i] == '-';
         ++i;
     }
 
     const size_t integerStart = i;
     while (i < n && isDigit(text[i]))
         ++i;
-    const std::string_view integerDigits = text.substr(integerStart, i - integerStart);
+    scanned.integerDigits = text.substr(integerStart, i - integerStart);
 
     bool sawSeparator = false;
-    std::string_view fractionDigits;
     if (!decimalSeparator.empty() && text.substr(i).starts_with(decimalSeparator)) {
         sawSeparator = true;
         i += decimalSeparator.size();
         const size_t fractionStart = i;
         while (i < n && isDigit(text[i]))
             ++i;
-        fractionDigits = text.substr(fractionStart, i - fractionStart);
+        scanned.fractionDigits = text.substr(fractionStart, i - fractionStart);
     }
-    if (integerDigits.empty() && !sawSeparator)
-        return invalid;
+    if (scanned.integerDigits.empty() && !sawSeparator)
+        return std::nullopt;
 
     int exponent = 0;
     bool negativeExponent = false;
@@ -76,17 +74,28 @@ HeldValue readNumber(std::string_view text, std::string_view decimalSeparator)
         while (i < n && isDigit(text[i]) && exponent < exponentDigitLimit)
             exponent = exponent * 10 + (text[i++] - '0');
         if (i < n && isDigit(text[i]))
-            return invalid;
+            return std::nullopt;
     }
+    scanned.exponent = negativeExponent ? -exponent : exponent;
 
     while (i < n && text[i] == ' ')
         ++i;
     if (i != n)
-        return invalid;
+        return std::nullopt;
+    return scanned;
+}
+
+HeldValue readNumber(std::string_view text, std::string_view decimalSeparator)
+{
+    const std::optional<NumberText> scanned = scanNumber(text, decimalSeparator);
+    if (!scanned)
+        return {0.0, Failure::InvalidText};
+    const std::string_view integerDigits = scanned->integerDigits;
+    const std::string_view fractionDigits = scanned->fractionDigits;
+    const bool negative = scanned->negative;
 
     // The significant digits and the power of ten that scales them.
-    const long long power =
-        (negativeExponent ? -exponent : exponent) - static_cast<long long>(fractionDigits.size());
+    const long long power = scanned->exponent - static_cast<long long>(fractionDigits.size());
     std::uint64_t significand = 0;
     int significantDigits = 0;
     for (const std::string_view run : {integerDigits, fractionDigits}) {
@@ -115,7 +124,7 @@ HeldValue readNumber(std::string_view text, std::string_view decimalSeparator)
         bool tooLarge = false;
         extended = detail::Extended::fromDecimal(canonical.c_str(), tooLarge);
         if (tooLarge)
-            return invalid;
+            return {0.0, Failure::InvalidText};
     }
     if (negative)
         extended = -extended;
@@ -155,14 +164,37 @@ std::uint64_t roundHalfUp(const char* digits, int keep)
 
 // General format: at most 8 significant digits, no trailing zeros, "E" and
 // the exponent without leading zeros (1.2345679E8, 1E20).
-void appendGeneral(std::string& out, bool negative, const char* digits, int exponent,
-                   std::string_view separator)
+// The double nearest to (negative ? -1 : 1) x m x 10^power, correctly
+// rounded: the value of a number shown with the digits of m.
+double decimalValue(bool negative, std::uint64_t m, int power)
+{
+    // m has at most 9 digits and 10^0 to 10^22 are exact doubles: one
+    // multiplication or division of exact values rounds correctly.
+    static constexpr double exactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                             1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    constexpr int largestExact = 22;
+    double value = 0;
+    if (power >= 0 && power <= largestExact) {
+        value = double(m) * exactPowers[power];
+    } else if (power < 0 && power >= -largestExact) {
+        value = double(m) / exactPowers[-power];
+    } else {
+        const std::string text = std::to_string(m) + 'e' + std::to_string(power);
+        std::from_chars(text.data(), text.data() + text.size(), value);
+    }
+    return negative ? -value : value;
+}
+
+ShownNumber appendGeneral(std::string& out, bool negative, const char* digits, int exponent,
+                          std::string_view separator)
 {
     std::uint64_t m = roundHalfUp(digits, shownPrecision);
     if (m >= 100'000'000) {
         m /= 10;
         ++exponent;
     }
+    const double shown = decimalValue(negative, m, exponent - (shownPrecision - 1));
     char mantissa[shownPrecision];
     for (int k = shownPrecision - 1; k >= 0; --k) {
         mantissa[k] = char('0' + m % 10);
@@ -182,11 +214,12 @@ void appendGeneral(std::string& out, bool negative, const char* digits, int expo
     char exponentText[8];
     const auto end = std::to_chars(exponentText, exponentText + sizeof exponentText, exponent).ptr;
     out.append(exponentText, end);
+    return {shown, {last, true}};
 }
 
 } // namespace
 
-void appendNumber(std::string& out, double value, int decimals, std::string_view separator)
+ShownNumber appendNumber(std::string& out, double value, int decimals, std::string_view separator)
 {
     // The decimal expansion to 18 significant digits, d0.d1...d17 x 10^exponent.
     char buffer[48];
@@ -215,10 +248,9 @@ void appendNumber(std::string& out, double value, int decimals, std::string_view
 
     const bool negative = value < 0.0 && m != 0; // never "-0.00"
     const int mDigits = digitCount(m);
-    if (m != 0 && mDigits + power > shownPrecision) {
-        appendGeneral(out, negative, digits, exponent, separator);
-        return;
-    }
+    if (m != 0 && mDigits + power > shownPrecision)
+        return appendGeneral(out, negative, digits, exponent, separator);
+    const ShownNumber fixed{decimalValue(negative, m, power), {std::max(decimals, 0), false}};
 
     char mText[24];
     const auto mEnd = std::to_chars(mText, mText + sizeof mText, m).ptr;
@@ -233,7 +265,7 @@ void appendNumber(std::string& out, double value, int decimals, std::string_view
             out += separator;
             appendZeros(out, decimals);
         }
-        return;
+        return fixed;
     }
     // power < 0: the last -power digits of m are decimals.
     const int fractionDigits = -power;
@@ -246,6 +278,7 @@ void appendNumber(std::string& out, double value, int decimals, std::string_view
     appendZeros(out, fractionDigits - mDigits);
     out += mString.substr(size_t(std::max(0, mDigits - fractionDigits)));
     appendZeros(out, decimals - fractionDigits);
+    return fixed;
 }
 
 std::optional<ShownNumberShape> shownNumberShape(std::string_view text,
@@ -281,6 +314,29 @@ std::optional<ShownNumberShape> shownNumberShape(std::string_view text,
     if (i != n)
         return std::nullopt;
     return shape;
+}
+
+std::optional<ShownNumber> readShownNumber(std::string_view text, std::string_view decimalSeparator)
+{
+    const std::optional<ShownNumberShape> shape = shownNumberShape(text, decimalSeparator);
+    if (!shape)
+        return std::nullopt;
+    // The shape has only digits, '-', 'E' and at most one separator, which
+    // becomes the point from_chars reads.
+    std::string plain;
+    const size_t at = shape->decimals > 0 ? text.find(decimalSeparator) : std::string_view::npos;
+    if (at == std::string_view::npos) {
+        plain = text;
+    } else {
+        plain = text.substr(0, at);
+        plain += '.';
+        plain += text.substr(at + decimalSeparator.size());
+    }
+    double value = 0;
+    const auto [end, error] = std::from_chars(plain.data(), plain.data() + plain.size(), value);
+    if (error != std::errc() || end != plain.data() + plain.size())
+        return std::nullopt;
+    return ShownNumber{value, *shape};
 }
 
 std::string environmentDecimalSeparator()

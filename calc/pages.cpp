@@ -52,9 +52,53 @@ constexpr std::string_view stopLabelCaptions[] = {"Max Trailing Stop"};
 constexpr GridCaptions targetGridCaptions = {
     "Approach", {"Conservative", "Neutral", "Aggressive"}, {"Bull", "Sideways", "Bear"}, "Market"};
 
+constexpr GridHeadingNames ptuLongHeadings = {
+    "Label31", {"Label35", "Label36", "Label37"}, {"Label47", "Label48", "Label49"}};
+constexpr GridHeadingNames ptuShortHeadings = {
+    "Label59", {"Label60", "Label61", "Label62"}, {"Label63", "Label68", "Label73"}};
+constexpr GridHeadingNames ptdLongHeadings = {
+    "Label86", {"Label87", "Label88", "Label89"}, {"Label90", "Label95", "Label100"}};
+constexpr GridHeadingNames ptdShortHeadings = {
+    "Label113", {"Label114", "Label115", "Label116"}, {"Label117", "Label122", "Label127"}};
+
+constexpr FieldNote number(std::string_view tip)
+{
+    return {FieldKind::Number, {}, tip};
+}
+constexpr FieldNote thousands(std::string_view tip)
+{
+    return {FieldKind::Number, "in thousands", tip};
+}
+
+constexpr FieldNote entryPrice = number("The price paid or received per share on entry");
+constexpr FieldNote targetPrice = number("The price at which the trade takes its profit");
+constexpr FieldNote shareCount = number("The number of shares");
+constexpr FieldNote ticker = {
+    FieldKind::Ticker, {}, "The stock's symbol, for your own record; nothing reads it"};
+constexpr FieldNote notedPrice = {
+    FieldKind::Other, {}, "The stock's price now, for your own record; nothing reads it"};
+
+constexpr FieldNote planNotes[] = {
+    entryPrice, targetPrice, number("The price at which the trade cuts its loss"), shareCount};
+constexpr FieldNote sizeNotes[] = {
+    thousands("Equity in thousands (,000)"), number("The price per share"),
+    number("The stop-loss price per share"),
+    thousands("Average daily volume in thousands of shares (,000)"),
+    number("The average of the last 5 days' ranges, each day's high less its low")};
+constexpr FieldNote targetNotes[] = {number("The trend's high price"),
+                                     number("The trend's low price")};
+constexpr FieldNote stopLongNotes[] = {number("The highest price since entry"), entryPrice,
+                                       targetPrice, shareCount,
+                                       number("The stop price set on entry")};
+constexpr FieldNote stopShortNotes[] = {number("The lowest price since entry"), entryPrice,
+                                        targetPrice, shareCount,
+                                        number("The stop price set on entry")};
+
 // clang-format off
 constexpr std::string_view tickerCaption[] = {"Ticker"};
 constexpr std::string_view tickerAndPriceCaptions[] = {"Ticker", "Price"};
+constexpr FieldNote tickerNote[] = {ticker};
+constexpr FieldNote tickerAndPriceNotes[] = {ticker, notedPrice};
 constexpr std::string_view planOther[] = {"Edit1"};
 constexpr std::string_view ptuLongOther[] = {"Edit2", "Edit6"};
 constexpr std::string_view ptuShortOther[] = {"Edit3", "Edit7"};
@@ -64,30 +108,38 @@ constexpr std::string_view stopLongOther[] = {"Edit10"};
 constexpr std::string_view stopShortOther[] = {"Edit11"};
 
 constexpr PageInfo pages[pageCount] = {
-    {Page::Plan,      "plan",   "Plan",   "Trading Plan",
-     planFields,      planLabels,      planCaptions,      planLabelCaptions, nullptr,
-     planOther,       tickerCaption},
-    {Page::Size,      "size",   "Size",   "Position Size",
-     sizeFields,      sizeLabels,      sizeCaptions,      sizeLabelCaptions, nullptr,
-     {},              {}},
-    {Page::PtuLong,   "ptu-l",  "PTU-L",  "Price Target Up Trend Long",
-     ptuLongFields,   ptuLongLabels,   targetCaptions,    {}, &targetGridCaptions,
-     ptuLongOther,    tickerAndPriceCaptions},
-    {Page::PtuShort,  "ptu-s",  "PTU-S",  "Price Target Up Trend Short",
-     ptuShortFields,  ptuShortLabels,  targetCaptions,    {}, &targetGridCaptions,
-     ptuShortOther,   tickerAndPriceCaptions},
-    {Page::PtdLong,   "ptd-l",  "PTD-L",  "Price Target Down Trend Long",
-     ptdLongFields,   ptdLongLabels,   targetCaptions,    {}, &targetGridCaptions,
-     ptdLongOther,    tickerAndPriceCaptions},
-    {Page::PtdShort,  "ptd-s",  "PTD-S",  "Price Target Down Trend Short",
-     ptdShortFields,  ptdShortLabels,  targetCaptions,    {}, &targetGridCaptions,
-     ptdShortOther,   tickerAndPriceCaptions},
-    {Page::StopLong,  "stop-l", "Stop-L", "Max Trailing Stops Longs - Stocks Over $30",
-     stopLongFields,  stopLongLabels,  stopLongCaptions,  stopLabelCaptions, nullptr,
-     stopLongOther,   tickerCaption},
-    {Page::StopShort, "stop-s", "Stop-S", "Max Trailing Stops Shorts - Stocks Over $30",
-     stopShortFields, stopShortLabels, stopShortCaptions, stopLabelCaptions, nullptr,
-     stopShortOther,  tickerCaption},
+    {Page::Plan,      "plan",   "Plan",   "Trading Plan", "Button1",
+     planFields,      planLabels,      planCaptions,      planNotes,      planLabelCaptions,
+     nullptr,         nullptr,
+     planOther,       tickerCaption,          tickerNote},
+    {Page::Size,      "size",   "Size",   "Position Size", "Button2",
+     sizeFields,      sizeLabels,      sizeCaptions,      sizeNotes,      sizeLabelCaptions,
+     nullptr,         nullptr,
+     {},              {},                     {}},
+    {Page::PtuLong,   "ptu-l",  "PTU-L",  "Price Target Up Trend Long", "Button3",
+     ptuLongFields,   ptuLongLabels,   targetCaptions,    targetNotes,    {},
+     &targetGridCaptions, &ptuLongHeadings,
+     ptuLongOther,    tickerAndPriceCaptions, tickerAndPriceNotes},
+    {Page::PtuShort,  "ptu-s",  "PTU-S",  "Price Target Up Trend Short", "Button4",
+     ptuShortFields,  ptuShortLabels,  targetCaptions,    targetNotes,    {},
+     &targetGridCaptions, &ptuShortHeadings,
+     ptuShortOther,   tickerAndPriceCaptions, tickerAndPriceNotes},
+    {Page::PtdLong,   "ptd-l",  "PTD-L",  "Price Target Down Trend Long", "Button5",
+     ptdLongFields,   ptdLongLabels,   targetCaptions,    targetNotes,    {},
+     &targetGridCaptions, &ptdLongHeadings,
+     ptdLongOther,    tickerAndPriceCaptions, tickerAndPriceNotes},
+    {Page::PtdShort,  "ptd-s",  "PTD-S",  "Price Target Down Trend Short", "Button6",
+     ptdShortFields,  ptdShortLabels,  targetCaptions,    targetNotes,    {},
+     &targetGridCaptions, &ptdShortHeadings,
+     ptdShortOther,   tickerAndPriceCaptions, tickerAndPriceNotes},
+    {Page::StopLong,  "stop-l", "Stop-L", "Max Trailing Stops Longs - Stocks Over $30", "Button7",
+     stopLongFields,  stopLongLabels,  stopLongCaptions,  stopLongNotes,  stopLabelCaptions,
+     nullptr,         nullptr,
+     stopLongOther,   tickerCaption,          tickerNote},
+    {Page::StopShort, "stop-s", "Stop-S", "Max Trailing Stops Shorts - Stocks Over $30", "Button8",
+     stopShortFields, stopShortLabels, stopShortCaptions, stopShortNotes, stopLabelCaptions,
+     nullptr,         nullptr,
+     stopShortOther,  tickerCaption,          tickerNote},
 };
 // clang-format on
 
@@ -96,12 +148,20 @@ constexpr PageInfo pages[pageCount] = {
 constexpr bool fitsTogether(const PageInfo& info, int index)
 {
     const bool labelsNamed =
-        info.grid ? info.labels.size() == gridRows * gridColumns && info.labelCaptions.empty()
-                  : info.labelCaptions.size() == info.labels.size();
-    return int(info.page) == index && info.fields.size() == info.fieldCaptions.size() &&
+        info.grid ? info.labels.size() == gridRows * gridColumns && info.labelCaptions.empty() &&
+                        info.gridHeadings
+                  : info.labelCaptions.size() == info.labels.size() && !info.gridHeadings;
+    bool fieldsAreNumbers = info.fieldNotes.size() == info.fields.size();
+    for (const FieldNote& note : info.fieldNotes)
+        fieldsAreNumbers = fieldsAreNumbers && note.kind == FieldKind::Number;
+    bool othersAreNot = info.otherNotes.size() == info.otherFields.size();
+    for (const FieldNote& note : info.otherNotes)
+        othersAreNot = othersAreNot && note.kind != FieldKind::Number && note.unit.empty();
+    return int(info.page) == index && !info.button.empty() &&
+           info.fields.size() == info.fieldCaptions.size() &&
            info.fields.size() <= std::size_t(maxFields) &&
-           info.labels.size() <= std::size_t(maxLabels) && labelsNamed &&
-           info.otherFields.size() == info.otherCaptions.size();
+           info.labels.size() <= std::size_t(maxLabels) && labelsNamed && fieldsAreNumbers &&
+           info.otherFields.size() == info.otherCaptions.size() && othersAreNot;
 }
 static_assert(
     [] {
@@ -111,8 +171,9 @@ static_assert(
         }
         return true;
     }(),
-    "the pages stand in Page order, each with a caption for every field and label and with "
-    "no more fields or labels than maxFields and maxLabels");
+    "the pages stand in Page order, each with its button, a caption for every field and label, "
+    "a note for every field (numbers for the calculation, the others not) and no more fields or "
+    "labels than maxFields and maxLabels");
 
 constexpr int twoDecimals = 2; // prices, ratios and money amounts
 constexpr int noDecimals = 0;  // share counts
@@ -138,18 +199,20 @@ public:
             m_result.failure = c.failure;
             return false;
         }
-        appendNumber(next(), c.value, decimals, m_separator);
+        ShownLabel& label = next();
+        label.number = appendNumber(label.text, c.value, decimals, m_separator);
         return true;
     }
 
-    void text(std::string_view literal) { next() += literal; }
+    void text(std::string_view literal) { next().text += literal; }
 
 private:
-    std::string& next()
+    ShownLabel& next()
     {
-        std::string& text = m_result.shown[size_t(m_result.shownCount++)].text;
-        text.clear();
-        return text;
+        ShownLabel& label = m_result.shown[size_t(m_result.shownCount++)];
+        label.text.clear();
+        label.number.reset();
+        return label;
     }
 
     PageResult& m_result;
@@ -265,6 +328,7 @@ void evaluatePage(Page page, std::span<const std::string_view> texts,
     result.shownCount = 0;
     result.failure = Failure::None;
     result.badText.clear();
+    result.badField = -1;
 
     const PageInfo& info = pageInfo(page);
     assert(texts.size() == info.fields.size());
@@ -276,8 +340,10 @@ void evaluatePage(Page page, std::span<const std::string_view> texts,
         const HeldValue read = readNumber(texts[k], decimalSeparator);
         if (!read.ok()) {
             result.failure = read.failure;
-            if (read.failure == Failure::InvalidText)
+            if (read.failure == Failure::InvalidText) {
                 result.badText.assign(texts[k]);
+                result.badField = int(k);
+            }
             return;
         }
         values[k] = read.value;

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "calc/failure.h"
+#include "calc/numberfield.h"
 
 namespace qarn
 {
@@ -53,24 +54,52 @@ struct GridCaptions {
 // line, joined by a blank ("Bull Market").
 void appendGridColumnHeading(std::string& out, const GridCaptions& grid, std::size_t column);
 
+// The component names of a price-target page's heading labels: the one over
+// the row captions, each row's caption, and each column's first line.
+struct GridHeadingNames {
+    std::string_view approachHeading;
+    std::array<std::string_view, gridRows> approaches;
+    std::array<std::string_view, gridColumns> markets;
+};
+
+// What an edit box holds.
+enum class FieldKind {
+    Number, // a number the page's calculation reads
+    Ticker, // a stock's symbol: a text, however it looks ("005930")
+    Other,  // a note for the trader that no calculation reads ("Price")
+};
+
+// What the trader is told about an edit box beyond its caption.
+struct FieldNote {
+    FieldKind kind = FieldKind::Number;
+    std::string_view unit; // what its number counts in ("in thousands"); empty for plain numbers
+    std::string_view tip;  // its tooltip: what it wants, in a few words
+};
+
 // Everything known about a page, in one row: its short name on the command
-// line, its tab and title, its field and result-label component names in
-// reading and showing order, and what a person reads beside each of them on
-// screen (the form's own labels; a test holds the two together).
+// line, its tab and title, its "Calculate" button, its field and
+// result-label component names in reading and showing order, and what a
+// person reads beside each of them on screen (the form's own labels; a test
+// holds the two together).
 struct PageInfo {
     Page page;
     std::string_view cliName;
     std::string_view tabCaption;
-    std::string_view title; // the title's lines joined by a blank
+    std::string_view title;  // the title's lines joined by a blank
+    std::string_view button; // the component name of its "Calculate" button
     std::span<const std::string_view> fields;
     std::span<const std::string_view> labels;
     std::span<const std::string_view> fieldCaptions; // beside each field
+    std::span<const FieldNote> fieldNotes;           // of each field
     std::span<const std::string_view> labelCaptions; // beside each label; empty on a grid page
     const GridCaptions* grid = nullptr;              // set on the price-target pages
+    const GridHeadingNames* gridHeadings = nullptr;  // set on the price-target pages
     // The page's other edit boxes, which no calculation reads ("Ticker",
-    // "Price"), in tab order after the fields, and the caption beside each.
+    // "Price"), in tab order after the fields, the caption beside each and
+    // what each holds.
     std::span<const std::string_view> otherFields;
     std::span<const std::string_view> otherCaptions;
+    std::span<const FieldNote> otherNotes;
 };
 
 [[nodiscard]] const PageInfo& pageInfo(Page page);
@@ -84,10 +113,14 @@ struct PageInfo {
 // cell to a screen reader. No caption holds '=', a tab or a newline.
 void appendLabelCaption(std::string& out, Page page, std::size_t position);
 
-// One result label set by a click: its text. A click sets labels in showing
-// order, so the k-th shown label is PageInfo::labels[k].
+// One result label set by a click: its text and, when it shows a number,
+// that number (the held value as shown) and the shape of the text, so that
+// whoever passes the result on (a spreadsheet's cell) never reads the text
+// back. A click sets
+// labels in showing order, so the k-th shown label is PageInfo::labels[k].
 struct ShownLabel {
     std::string text;
+    std::optional<ShownNumber> number; // none for "N/A"
 };
 
 // What one click on "Calculate" does: the labels set, in order, and the
@@ -97,6 +130,7 @@ struct PageResult {
     int shownCount = 0;
     Failure failure = Failure::None;
     std::string badText; // the quoted text of an InvalidText failure
+    int badField = -1;   // the field, in reading order, whose text that is
 
     [[nodiscard]] std::span<const ShownLabel> labels() const
     {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "calc/programnames.h"
+#include "cli/riskcommand.h"
 #include "res/version.h"
 
 namespace qarn::cli
@@ -73,16 +74,6 @@ std::size_t characterCut(std::string_view text, std::size_t bytes)
     return lead < bytes && lead + length > bytes ? lead : bytes;
 }
 
-// Quotes a name as typed, escaped, and cut so that a problem stays short.
-void appendQuotedName(std::string& out, std::string_view name)
-{
-    out += '\'';
-    appendEscaped(out, name.substr(0, characterCut(name, shownNameBytes)));
-    if (name.size() > shownNameBytes)
-        out += "...";
-    out += '\'';
-}
-
 void appendPageNames(std::string& out)
 {
     bool first = true;
@@ -103,14 +94,6 @@ void appendNames(std::string& out, std::span<const std::string_view> names)
     }
 }
 
-// Pads the last line of `out` with blanks up to `column`, or one blank past its end.
-void padTo(std::string& out, std::size_t column)
-{
-    const std::size_t lineStart = out.rfind('\n') + 1; // npos + 1 == 0
-    const std::size_t length = out.size() - lineStart;
-    out.append(length < column ? column - length : 1, ' ');
-}
-
 // "    texts   PlanA       Entry Price": each name with its caption, one a line.
 void appendCaptioned(std::string& out, std::string_view heading,
                      std::span<const std::string_view> names,
@@ -120,9 +103,9 @@ void appendCaptioned(std::string& out, std::string_view heading,
         out += "    ";
         if (i == 0)
             out += heading;
-        padTo(out, helpNameColumn);
+        padLineTo(out, helpNameColumn);
         out += names[i];
-        padTo(out, helpCaptionColumn);
+        padLineTo(out, helpCaptionColumn);
         out += captions[i];
         out += '\n';
     }
@@ -132,18 +115,18 @@ void appendCaptioned(std::string& out, std::string_view heading,
 void appendGrid(std::string& out, std::span<const std::string_view> cells, const GridCaptions& grid)
 {
     out += "    shows";
-    padTo(out, helpNameColumn);
+    padLineTo(out, helpNameColumn);
     out += grid.approachHeading;
     for (std::size_t column = 0; column < gridColumns; ++column) {
-        padTo(out, helpGridColumn + column * helpGridCellWidth);
+        padLineTo(out, helpGridColumn + column * helpGridCellWidth);
         appendGridColumnHeading(out, grid, column);
     }
     out += '\n';
     for (std::size_t row = 0; row < gridRows; ++row) {
-        padTo(out, helpNameColumn);
+        padLineTo(out, helpNameColumn);
         out += grid.approaches[row];
         for (std::size_t column = 0; column < gridColumns; ++column) {
-            padTo(out, helpGridColumn + column * helpGridCellWidth);
+            padLineTo(out, helpGridColumn + column * helpGridCellWidth);
             out += cells[gridPosition(row, column)];
         }
         out += '\n';
@@ -154,7 +137,7 @@ void appendPageHelp(std::string& out, const PageInfo& info)
 {
     out += "  ";
     out += info.cliName;
-    padTo(out, helpNameColumn);
+    padLineTo(out, helpNameColumn);
     out += "tab \"";
     out += info.tabCaption;
     out += "\"\n";
@@ -166,6 +149,37 @@ void appendPageHelp(std::string& out, const PageInfo& info)
 }
 
 } // namespace
+
+void appendQuotedName(std::string& out, std::string_view name)
+{
+    out += '\'';
+    appendEscaped(out, name.substr(0, characterCut(name, shownNameBytes)));
+    if (name.size() > shownNameBytes)
+        out += "...";
+    out += '\'';
+}
+
+std::string unknownNameProblem(std::string_view kind, std::string_view name,
+                               std::string_view knownKind, std::string_view known)
+{
+    std::string problem = "unknown ";
+    problem += kind;
+    problem += ' ';
+    appendQuotedName(problem, name);
+    problem += " (";
+    problem += knownKind;
+    problem += ": ";
+    problem += known;
+    problem += ')';
+    return problem;
+}
+
+void padLineTo(std::string& out, std::size_t column)
+{
+    const std::size_t lineStart = out.rfind('\n') + 1; // npos + 1 == 0
+    const std::size_t length = out.size() - lineStart;
+    out.append(length < column ? column - length : 1, ' ');
+}
 
 Invocation readArguments(std::span<const std::string_view> arguments)
 {
@@ -211,11 +225,9 @@ Request checkRequest(std::string_view pageName, std::size_t textCount)
     Request request;
     const std::optional<Page> page = pageByName(pageName);
     if (!page) {
-        request.problem = "unknown page ";
-        appendQuotedName(request.problem, pageName);
-        request.problem += " (pages: ";
-        appendPageNames(request.problem);
-        request.problem += ')';
+        std::string pages;
+        appendPageNames(pages);
+        request.problem = unknownNameProblem("page", pageName, "pages", pages);
         return request;
     }
     const PageInfo& info = pageInfo(*page);
@@ -235,7 +247,8 @@ std::string usageText()
 {
     std::string text;
     for (const std::string_view form :
-         {"[--captions] PAGE TEXT...", "[--captions] --batch < LINES", "--help | --version"}) {
+         {"[--captions] PAGE TEXT...", "[--captions] risk KEY=VALUE...",
+          "[--captions] --batch < LINES", "--help | --version"}) {
         text += text.empty() ? "usage: " : "       ";
         text += cliProgramName;
         text += ' ';
@@ -264,7 +277,7 @@ Options (before PAGE):
     for (const Described& option : optionsHelp) {
         text += "  ";
         text += option.name;
-        padTo(text, optionColumn);
+        padLineTo(text, optionColumn);
         text += option.meaning;
         text += '\n';
     }
@@ -275,6 +288,7 @@ show, each beside its caption on screen:
 )";
     for (const PageInfo& info : allPages())
         appendPageHelp(text, info);
+    appendRiskHelp(text);
     text += R"(
 With --captions each result is named by its caption instead: CAPTION=TEXT,
 as in "Reward/Risk Ratio=2.00". A price-target cell's caption is its row's
@@ -311,6 +325,23 @@ Example:
   Reward/Risk Ratio=2.00
   Potential Profit=200.00
   Potential Loss=100.00
+  $ qarncalc-cli risk equity=50000 risk=1 entry=30 stop=28.80 per-share=0.005 \
+      minimum=1.00 max-position=25 volume=500 target1=33
+  side=long
+  shares=413
+  limited-by=risk budget
+  risk=499.73
+  risk-percent=1.00
+  value=12390.00
+  value-percent=24.78
+  costs=4.13
+  target1-shares=413
+  target1-r=2.50
+  reward=1234.87
+  ratio=2.47
+  gross-ratio=2.50
+  average-exit=33.00
+  break-even=30.01
 )";
     return text;
 }

@@ -75,6 +75,17 @@ struct Request {
 // \xHH, so that an echoed text can neither drive a terminal nor break a line.
 void appendEscaped(std::string& out, std::string_view text);
 
+// Appends a name as typed, quoted, escaped and cut to a few bytes (whole
+// UTF-8 characters), so that a problem that quotes it stays short.
+void appendQuotedName(std::string& out, std::string_view name);
+
+// "unknown KIND 'NAME' (KNOWN-KIND: KNOWN)", the name quoted as above.
+[[nodiscard]] std::string unknownNameProblem(std::string_view kind, std::string_view name,
+                                             std::string_view knownKind, std::string_view known);
+
+// Pads the last line of `out` with blanks up to `column`, or one blank past its end.
+void padLineTo(std::string& out, std::size_t column);
+
 // Appends "NAME=TEXT" for each label shown, in the order shown, each item
 // followed by `terminator`; returns the count of items appended.
 std::size_t appendShown(std::string& out, Page page, const PageResult& result, LabelNames names,

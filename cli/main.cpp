@@ -11,6 +11,7 @@
 #include "calc/programnames.h"
 #include "cli/batchrunner.h"
 #include "cli/commandline.h"
+#include "cli/riskcommand.h"
 
 namespace
 {
@@ -64,11 +65,44 @@ int writeText(std::string_view text)
     return reason != 0 ? cannotWrite(reason) : exitWith(ExitStatus::Done);
 }
 
+// Runs the Risk Planner on KEY=VALUE arguments: the figures on standard
+// output, a failure's message or the plan's note on standard error.
+int runRisk(std::span<const std::string_view> arguments, qarn::cli::LabelNames names,
+            const std::string& separator)
+{
+    const qarn::cli::RiskRequest request = qarn::cli::readRiskArguments(arguments);
+    if (!request.problem.empty())
+        return usageError(request.problem);
+    const qarn::PlannerResult result =
+        request.ok() ? qarn::planTrade(request.entries, separator) : qarn::PlannerResult{};
+    const std::string message = request.ok()
+                                    ? result.message()
+                                    : qarn::plannerFailureMessage(request.failure, request.field);
+    if (!message.empty()) {
+        std::string text;
+        qarn::cli::appendEscaped(text, qarn::withFullStop(message));
+        writeError(text + '\n');
+        return exitWith(ExitStatus::Failed);
+    }
+    std::string out;
+    qarn::cli::appendPlan(out, result, names, '\n');
+    if (const int reason = writeOut(out); reason != 0)
+        return cannotWrite(reason);
+    if (!result.note.empty()) {
+        std::string text = "note: ";
+        qarn::cli::appendEscaped(text, qarn::withFullStop(result.note));
+        writeError(text + '\n');
+    }
+    return exitWith(ExitStatus::Done);
+}
+
 int runSingle(std::span<const std::string_view> arguments, qarn::cli::LabelNames names,
               const std::string& separator)
 {
     const std::string_view pageName = arguments.front();
     const std::span<const std::string_view> texts = arguments.subspan(1);
+    if (qarn::cli::isRiskCommand(pageName))
+        return runRisk(texts, names, separator);
     const qarn::cli::Request request = qarn::cli::checkRequest(pageName, texts.size());
     if (!request.ok())
         return usageError(request.problem);

@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const qarn::EntriesFile again(scratch.again);
     QFile::remove(scratch.again);
     if (const auto failure = again.merge(names, state, qarn::EntriesFile::Missing::Create))
-        broken("what was read can be written", *failure);
+        broken("what was read can be written", qarn::entriesFailureReason(*failure));
     const qarn::RememberedState back = again.load(names).state;
     if (back.fields != state.fields || back.results != state.results || back.page != state.page)
         broken("what was read writes out and reads back the same");

@@ -15,11 +15,11 @@ cd "$tree"
 # The rooms, one a line: ROOM  SYSTEM  MAY-INCLUDE...
 #   ROOM         a folder; a file belongs to the longest room its path starts with
 #   SYSTEM       std (the standard C++ library only), std+mpfr (and mpfr.h, the
-#                extended backend), or any
+#                extended backend, and gmpxx.h, the planner's rationals), or any
 #   MAY-INCLUDE  rooms whose headers it may include (its own is always
 #                allowed), or single headers (a path ending in .h)
-# Arrows point down: windows (ui) -> a11y -> pages -> widgets; remember and
-# paper -> widgets; widgets -> platform -> calc; print and cli -> calc;
+# Arrows point down: windows (ui) -> planner -> a11y -> pages -> widgets;
+# remember and paper -> widgets; widgets -> platform -> calc; print and cli -> calc;
 # app -> everything it wires. The one single header is print's seam, the
 # PagePrinter the windows and the page on paper print through. The linker
 # keeps the same arrows (each room is a target linking only the rooms below).
@@ -33,8 +33,9 @@ ui/pages     any       ui/widgets calc
 ui/a11y      any       ui/pages ui/widgets calc
 ui/remember  any       ui/widgets calc
 ui/paper     any       ui/widgets calc print/printing.h
-ui           any       ui/a11y ui/pages ui/remember ui/paper ui/widgets ui/platform calc print/printing.h
-app          any       ui ui/a11y ui/pages ui/remember ui/paper ui/widgets ui/platform calc print res
+ui/planner   any       ui/a11y ui/pages ui/widgets calc
+ui           any       ui/a11y ui/pages ui/remember ui/paper ui/planner ui/widgets ui/platform calc print/printing.h
+app          any       ui ui/a11y ui/pages ui/remember ui/paper ui/planner ui/widgets ui/platform calc print res
 '
 # The project's top folders: a quoted include starting with one of them is
 # the project's; any other is the system's.
@@ -104,7 +105,8 @@ refusal() {
         if [ -n "${is_std[$header]:-}" ]; then
             return 0
         fi
-        if [ "${system_rule[$room]}" = std+mpfr ] && [ "$header" = mpfr.h ]; then
+        if [ "${system_rule[$room]}" = std+mpfr ] &&
+            { [ "$header" = mpfr.h ] || [ "$header" = gmpxx.h ]; }; then
             return 0
         fi
         why="$room/ takes the standard C++ library only"

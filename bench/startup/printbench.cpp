@@ -19,8 +19,8 @@
 namespace
 {
 
-constexpr int kDefaultPrints = 5;
-constexpr double kFirstUseTargetMs = 300;
+constexpr int defaultPrints = 5;
+constexpr double firstUseTargetMs = 300;
 
 } // namespace
 
@@ -29,7 +29,7 @@ int main(int argc, char* argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int prints = argc > 1 ? std::max(2, std::atoi(argv[1])) : kDefaultPrints;
+    const int prints = argc > 1 ? std::max(2, std::atoi(argv[1])) : defaultPrints;
 
     // A window-sized page painted, as File, Print paints it, once the
     // printer is known: in as many pixels a screen pixel as its resolution
@@ -57,7 +57,7 @@ int main(int argc, char* argv[])
     const double median = later[later.size() / 2];
     std::printf("| first print | %.1f ms |\n| later print (median of %zu) | %.1f ms |\n"
                 "| first use adds | %.1f ms (target %.0f ms: %s) |\n",
-                ms.front(), later.size(), median, ms.front() - median, kFirstUseTargetMs,
-                ms.front() - median <= kFirstUseTargetMs ? "yes" : "NO");
+                ms.front(), later.size(), median, ms.front() - median, firstUseTargetMs,
+                ms.front() - median <= firstUseTargetMs ? "yes" : "NO");
     return 0;
 }

@@ -35,14 +35,14 @@ extern char** environ;
 namespace
 {
 
-constexpr int kDefaultRuns = 9;
-constexpr auto kTimeout = std::chrono::seconds(20);
-constexpr auto kSettle = std::chrono::seconds(1); // before resident memory is read
+constexpr int defaultRuns = 9;
+constexpr auto startTimeout = std::chrono::seconds(20);
+constexpr auto settleTime = std::chrono::seconds(1); // before resident memory is read
 // After a program is stopped, for the display server, the bus and the kernel
 // to finish tearing it down before the next one starts.
-constexpr auto kQuiet = std::chrono::milliseconds(300);
-constexpr double kTimeTarget = 1.2; // times the bare window
-constexpr double kMemoryTarget = 1.15;
+constexpr auto quietTime = std::chrono::milliseconds(300);
+constexpr double timeTarget = 1.2; // times the bare window
+constexpr double memoryTarget = 1.15;
 
 using Clock = std::chrono::steady_clock;
 
@@ -196,8 +196,8 @@ public:
         xcb_window_t first = XCB_NONE;
         std::optional<Clock::time_point> mainMapped;
         bool painted = false;
-        while (msSince(start) < std::chrono::duration<double, std::milli>(kTimeout).count()) {
-            if (mainMapped && painted && Clock::now() - *mainMapped >= kSettle)
+        while (msSince(start) < std::chrono::duration<double, std::milli>(startTimeout).count()) {
+            if (mainMapped && painted && Clock::now() - *mainMapped >= settleTime)
                 break;
             pollfd p{xcb_get_file_descriptor(m_connection), POLLIN, 0};
             poll(&p, 1, 5);
@@ -234,7 +234,7 @@ public:
         if (complete)
             run.rssMiB = double(residentKiB(pid)) / 1024.0;
         stop(pid);
-        std::this_thread::sleep_for(kQuiet);
+        std::this_thread::sleep_for(quietTime);
         for (const xcb_damage_damage_t damage : m_damages)
             xcb_damage_destroy(m_connection, damage);
         m_damages.clear();
@@ -305,16 +305,16 @@ void printTable(const Series& bare, const Series& other, const char* name)
     std::printf("| %-20s | %-24s | %-24s | %-5s | %s |\n", "", "bare Qt window", name, "ratio",
                 "target met");
     std::printf("|---|---|---|---|---|\n");
-    printRow("first window mapped", "ms", bare.mapped, other.mapped, kTimeTarget);
-    printRow("first window painted", "ms", bare.painted, other.painted, kTimeTarget);
-    printRow("resident memory", "MiB", bare.rss, other.rss, kMemoryTarget);
+    printRow("first window mapped", "ms", bare.mapped, other.mapped, timeTarget);
+    printRow("first window painted", "ms", bare.painted, other.painted, timeTarget);
+    printRow("resident memory", "MiB", bare.rss, other.rss, memoryTarget);
 }
 
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    int runs = kDefaultRuns;
+    int runs = defaultRuns;
     bool sessionBus = true;
     for (int i = 1; i < argc; ++i) {
         if (std::string(argv[i]) == "--no-session-bus")

@@ -224,8 +224,9 @@ void TestAccessibleNames::failurePartWayNamesTheLabelsShown()
 
 void TestAccessibleNames::pagesAndLogosHaveNames()
 {
-    // The table of captions above covers every edit box of the window.
-    QCOMPARE(m_fixture->window.findChildren<QLineEdit*>().size(), 38);
+    // The table of captions above covers every edit box of the pages (the
+    // Risk Planner's are its own test's).
+    QCOMPARE(m_fixture->pages()->findChildren<QLineEdit*>().size(), 38);
     QTabWidget* pages = m_fixture->pages();
     QStringList names;
     for (int i = 0; i < pages->count(); ++i) {

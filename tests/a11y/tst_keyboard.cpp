@@ -1,7 +1,9 @@
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QImage>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QTest>
 
@@ -32,6 +34,7 @@ private slots:
     void typingAfterMenuBarAndPageTurnReachesPageShown();
     void linkThatCannotOpenSaysSo_data();
     void linkThatCannotOpenSaysSo();
+    void gridTargetIsFramedAndCopies();
 
 private:
     std::unique_ptr<WindowFixture> m_fixture;
@@ -83,6 +86,8 @@ void TestKeyboard::menuItemsShowTheirShortcuts_data()
                           << "&Exit" << QKeySequence(Qt::CTRL | Qt::Key_Q);
     QTest::newRow("Online Help") << "OnlineHelp1"
                                  << "Online Help" << QKeySequence(Qt::Key_F1);
+    QTest::newRow("Handbook") << "Handbook1"
+                              << "Handbook" << QKeySequence(Qt::SHIFT | Qt::Key_F1);
 }
 
 void TestKeyboard::menuItemsShowTheirShortcuts()
@@ -293,6 +298,68 @@ void TestKeyboard::typingAfterMenuBarAndPageTurnReachesPageShown()
     QTest::keyClicks(focus, "999");
     QCOMPARE(m_fixture->find<QLineEdit>("SizeA")->text(), QStringLiteral("999"));
     QCOMPARE(plan->text(), QStringLiteral("0"));
+}
+
+// Ctrl+G and the arrows: the target with the keyboard has the ring round it,
+// only while in the grid, and Ctrl+C copies its result.
+void TestKeyboard::gridTargetIsFramedAndCopies()
+{
+    const QPalette screen = QApplication::palette();
+    QPalette desktop = screen;
+    const QColor highlight(0xe0, 0x40, 0x10);
+    desktop.setColor(QPalette::Highlight, highlight);
+    QApplication::setPalette(desktop);
+    QCoreApplication::processEvents();
+    const auto restore = qScopeGuard([&] { QApplication::setPalette(screen); });
+
+    m_fixture->calculate(2, {{"PTULongB", "20"}, {"PTULongC", "10"}}, "Button3");
+    auto* start = m_fixture->find<QLineEdit>("PTULongB");
+    start->setFocus(Qt::TabFocusReason);
+    QWidget* panel = m_fixture->pages()->currentWidget()->findChild<QWidget*>("Panel3");
+    // Where a ring round `label` shows: the middle of each side, just outside.
+    const auto ringed = [&](const QLabel* label) {
+        const QImage image = panel->grab().toImage();
+        const QRect around = label->geometry().adjusted(-2, -2, 2, 2);
+        const QPoint sides[] = {{around.center().x(), around.top()},
+                                {around.center().x(), around.bottom()},
+                                {around.left(), around.center().y()},
+                                {around.right(), around.center().y()}};
+        for (const QPoint at : sides)
+            if (image.pixelColor(at) != highlight)
+                return false;
+        return true;
+    };
+    auto* first = m_fixture->find<QLabel>("PTUL1");
+    auto* second = m_fixture->find<QLabel>("PTUL2");
+    QVERIFY(!ringed(first));
+
+    QTest::keyClick(start, Qt::Key_G, Qt::ControlModifier);
+    QCOMPARE(QApplication::focusWidget(), first);
+    QVERIFY(ringed(first));
+    QTest::keyClick(first, Qt::Key_Right);
+    QCOMPARE(QApplication::focusWidget(), second);
+    QVERIFY(ringed(second));
+    QVERIFY(!ringed(first));
+
+    // Never on paper, as the other rings.
+    QTest::keyClick(second, Qt::Key_P, Qt::ControlModifier);
+    QCOMPARE(m_fixture->printer.pages.size(), 1);
+    const QImage paper = m_fixture->printer.pages.first().image;
+    const QRect onPaper(second->mapTo(m_fixture->window.centralWidget(), QPoint(-2, -2)),
+                        second->size() + QSize(4, 4));
+    QVERIFY(paper.pixelColor(onPaper.center().x(), onPaper.top()) != highlight);
+    QVERIFY(paper.pixelColor(onPaper.left(), onPaper.center().y()) != highlight);
+    QCOMPARE(QApplication::focusWidget(), second);
+    QVERIFY(ringed(second));
+
+    QApplication::clipboard()->clear();
+    QTest::keyClick(second, Qt::Key_C, Qt::ControlModifier);
+    QVERIFY(!second->text().trimmed().isEmpty());
+    QCOMPARE(QApplication::clipboard()->text(), second->text().trimmed());
+
+    // Out of the grid, no ring is left.
+    start->setFocus(Qt::TabFocusReason);
+    QVERIFY(!ringed(second));
 }
 
 void TestKeyboard::linkThatCannotOpenSaysSo_data()

@@ -32,18 +32,18 @@ namespace
 using qarn::SessionEnvironment;
 
 // What reached the handler the guard found installed.
-QStringList g_seen;
+QStringList seenMessages;
 
 void record(QtMsgType, const QMessageLogContext&, const QString& text)
 {
-    g_seen.append(text);
+    seenMessages.append(text);
 }
 
 // Installs the recording handler for one test and takes it away again.
 struct Recording {
     Recording()
     {
-        g_seen.clear();
+        seenMessages.clear();
         m_previous = qInstallMessageHandler(&record);
     }
     ~Recording() { qInstallMessageHandler(m_previous); }
@@ -229,9 +229,9 @@ void TestDisplayGuard::heldMessagesArePassedOn()
     qarn::DisplayGuard guard;
     qWarning("a missing plugin");
     qInfo("a bad option");
-    QVERIFY2(g_seen.isEmpty(), "passed on before the application object is up");
+    QVERIFY2(seenMessages.isEmpty(), "passed on before the application object is up");
     guard.release();
-    QCOMPARE(g_seen, (QStringList{"a missing plugin", "a bad option"}));
+    QCOMPARE(seenMessages, (QStringList{"a missing plugin", "a bad option"}));
 }
 
 void TestDisplayGuard::laterMessagesAreNotTaken()
@@ -241,10 +241,10 @@ void TestDisplayGuard::laterMessagesAreNotTaken()
         qarn::DisplayGuard guard;
         guard.release();
         qWarning("Remember Entries: the folder cannot be written");
-        QCOMPARE(g_seen, QStringList{"Remember Entries: the folder cannot be written"});
+        QCOMPARE(seenMessages, QStringList{"Remember Entries: the folder cannot be written"});
     }
     qWarning("after the guard has gone");
-    QCOMPARE(g_seen.size(), 2);
+    QCOMPARE(seenMessages.size(), 2);
 }
 
 QTEST_GUILESS_MAIN(TestDisplayGuard)

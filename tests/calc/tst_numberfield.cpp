@@ -329,11 +329,18 @@ void TestNumberField::showNumber()
     QFETCH(QString, text);
 
     QCOMPARE(QString::fromStdString(qarn::showNumber(value, decimals, ".")), text);
-    // Every text shown has the shape of a shown number, with the decimals it shows.
+    // Every text shown has the shape of a shown number, with the decimals it
+    // shows, and the shape appendNumber answers is that one.
     const auto shape = qarn::shownNumberShape(text.toStdString(), ".");
     QVERIFY(shape);
     QCOMPARE(shape->decimals, int(text.section(u'.', 1).section(u'E', 0, 0).size()));
     QCOMPARE(shape->exponent, text.contains(u'E'));
+    std::string out;
+    const qarn::ShownNumber answered = qarn::appendNumber(out, value, decimals, ".");
+    QCOMPARE(answered.shape.decimals, shape->decimals);
+    QCOMPARE(answered.shape.exponent, shape->exponent);
+    // Its value is the one the text shows.
+    QCOMPARE(answered.value, text.toDouble());
 }
 
 void TestNumberField::showNumberLocaleSeparator()
@@ -394,6 +401,15 @@ void TestNumberField::shownNumberShape()
     // A result label shows a number of that shape, or N/A, and nothing else.
     QCOMPARE(qarn::isShownResult(utf8, separator.toStdString()),
              decimals >= 0 || text == QLatin1String("N/A"));
+    // Read back, a text of that shape gives the number it shows.
+    const auto read = qarn::readShownNumber(utf8, separator.toStdString());
+    QCOMPARE(read.has_value(), shape.has_value());
+    if (read) {
+        QCOMPARE(read->shape.decimals, decimals);
+        QString plain = text;
+        plain.replace(separator, QStringLiteral("."));
+        QCOMPARE(read->value, plain.toDouble());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestNumberField)

@@ -12,6 +12,21 @@ Q_DECLARE_METATYPE(qarn::Page)
 namespace
 {
 
+// Field texts as calc/ reads them, beside the bytes they view.
+struct FieldTexts {
+    explicit FieldTexts(const QStringList& fields)
+    {
+        for (const QString& field : fields)
+            utf8.push_back(field.toStdString());
+        views.assign(utf8.begin(), utf8.end());
+    }
+    FieldTexts(const FieldTexts&) = delete;
+    FieldTexts& operator=(const FieldTexts&) = delete;
+
+    std::vector<std::string> utf8;
+    std::vector<std::string_view> views;
+};
+
 // Runs one click and renders it as "LABEL=TEXT|LABEL=TEXT" plus the message.
 struct Click {
     QString shown;
@@ -20,11 +35,8 @@ struct Click {
 
 Click click(Page page, const QStringList& fields, const char* separator = ".")
 {
-    std::vector<std::string> utf8;
-    for (const QString& field : fields)
-        utf8.push_back(field.toStdString());
-    const std::vector<std::string_view> texts(utf8.begin(), utf8.end());
-    const qarn::PageResult result = qarn::evaluatePage(page, texts, separator);
+    const FieldTexts texts(fields);
+    const qarn::PageResult result = qarn::evaluatePage(page, texts.views, separator);
 
     Click out;
     QStringList items;
@@ -56,9 +68,14 @@ class TestPages : public QObject
 private slots:
     void evaluate_data();
     void evaluate();
+    void badFieldIsTheOneQuoted_data();
+    void badFieldIsTheOneQuoted();
     void pageNames();
     void stopBandThresholds_data();
     void stopBandThresholds();
+    void numbersBesideTheirText_data();
+    void numbersBesideTheirText();
+    void shownValueBesideItsText();
 };
 
 // Hand-aligned table: one row a case, columns lined up.
@@ -241,6 +258,38 @@ void TestPages::evaluate()
     QCOMPARE(result.message, message);
 }
 
+// The field whose text the message quotes, for the window to give it the
+// keyboard; none when the message quotes no text.
+void TestPages::badFieldIsTheOneQuoted_data()
+{
+    QTest::addColumn<Page>("page");
+    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<int>("badField");
+
+    QTest::newRow("first of two bad") << Page::Plan << QStringList{"x1", "12", "y 2", "100"} << 0;
+    QTest::newRow("empty field") << Page::Plan << QStringList{"10", "", "9", "100"} << 1;
+    QTest::newRow("last field") << Page::Size << QStringList{"100", "50", "48", "500", "2x"} << 4;
+    QTest::newRow("input overflow") << Page::Plan << QStringList{"10", "1E400", "9", "x"} << -1;
+    QTest::newRow("division by zero") << Page::Plan << QStringList{"10", "12", "10", "100"} << -1;
+    QTest::newRow("calculated") << Page::Plan << QStringList{"10", "12", "9", "100"} << -1;
+}
+
+void TestPages::badFieldIsTheOneQuoted()
+{
+    QFETCH(Page, page);
+    QFETCH(QStringList, fields);
+    QFETCH(int, badField);
+
+    const FieldTexts texts(fields);
+    qarn::PageResult result = qarn::evaluatePage(page, texts.views, ".");
+    QCOMPARE(result.badField, badField);
+    if (badField >= 0)
+        QCOMPARE(QString::fromStdString(result.badText), fields[badField]);
+    // A result reused for another click forgets the earlier field.
+    qarn::evaluatePage(Page::Plan, std::vector<std::string_view>{"1", "2", "0", "1"}, ".", result);
+    QCOMPARE(result.badField, -1);
+}
+
 void TestPages::pageNames()
 {
     QCOMPARE(qarn::allPages().size(), size_t(qarn::pageCount));
@@ -282,6 +331,48 @@ void TestPages::stopBandThresholds()
     QFETCH(double, ratio);
     QFETCH(int, band);
     QCOMPARE(qarn::stopBand(ratio), band);
+}
+
+void TestPages::numbersBesideTheirText_data()
+{
+    evaluate_data();
+}
+
+// Every label a click shows carries the number beside its text, in the
+// shape of the text, but "N/A", which carries none.
+void TestPages::numbersBesideTheirText()
+{
+    QFETCH(Page, page);
+    QFETCH(QStringList, fields);
+
+    const FieldTexts texts(fields);
+    for (const char* separator : {".", ","}) {
+        const qarn::PageResult result = qarn::evaluatePage(page, texts.views, separator);
+        for (const qarn::ShownLabel& label : result.labels()) {
+            const auto shape = qarn::shownNumberShape(label.text, separator);
+            QCOMPARE(label.number.has_value(), label.text != qarn::notAvailable);
+            QCOMPARE(shape.has_value(), label.number.has_value());
+            if (!label.number)
+                continue;
+            QCOMPARE(label.number->shape.decimals, shape->decimals);
+            QCOMPARE(label.number->shape.exponent, shape->exponent);
+            QCOMPARE(label.number->value, qarn::readShownNumber(label.text, separator)->value);
+        }
+    }
+}
+
+// The value is the held one as the text shows it, made as the text is made:
+// 437.5 shares show as 438, and 438 is the value.
+void TestPages::shownValueBesideItsText()
+{
+    const std::string_view fields[] = {"100", "50", "48", "500", "2"};
+    const qarn::PageResult result = qarn::evaluatePage(Page::Size, fields, ".");
+    QCOMPARE(result.shownCount, 4);
+    const qarn::ShownLabel& volatility = result.labels()[3];
+    QCOMPARE(volatility.text, std::string("438"));
+    QVERIFY(volatility.number);
+    QCOMPARE(volatility.number->value, 438.0);
+    QCOMPARE(volatility.number->shape.decimals, 0);
 }
 
 QTEST_GUILESS_MAIN(TestPages)

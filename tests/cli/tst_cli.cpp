@@ -166,6 +166,8 @@ class TestCli : public QObject
 private slots:
     void single_data();
     void single();
+    void risk_data();
+    void risk();
     void help_data();
     void help();
     void version();
@@ -247,6 +249,87 @@ void TestCli::single()
     QCOMPARE(outcome.exitCode, exitCode);
 }
 
+// The worked example of the Risk Planner, and its answer.
+const QStringList riskExample = {"risk",       "equity=50000",    "risk=1",       "entry=30",
+                                 "stop=28.80", "per-share=0.005", "minimum=1.00", "max-position=25",
+                                 "volume=500", "target1=33"};
+const QByteArray riskAnswer = "side=long\nshares=413\nlimited-by=risk budget\nrisk=499.73\n"
+                              "risk-percent=1.00\nvalue=12390.00\nvalue-percent=24.78\ncosts=4.13\n"
+                              "target1-shares=413\ntarget1-r=2.50\nreward=1234.87\nratio=2.47\n"
+                              "gross-ratio=2.50\naverage-exit=33.00\nbreak-even=30.01\n";
+
+void TestCli::risk_data()
+{
+    // clang-format off
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("out");
+    QTest::addColumn<QByteArray>("err"); // for a usage error: its first line
+    QTest::addColumn<int>("exitCode");
+
+    const QStringList second = {"equity=50000", "risk=1", "entry=20", "target1=18", "share1=50",
+                                "target2=16", "share2=30", "target3=14", "share3=20"};
+    const QByteArray secondAnswer = "shares=500\nlimited-by=risk budget\nrisk=500.00\nrisk-percent=1.00\n"
+        "value=10000.00\nvalue-percent=20.00\ncosts=0.00\ntarget1-shares=250\ntarget1-r=2.00\n"
+        "target2-shares=150\ntarget2-r=4.00\ntarget3-shares=100\ntarget3-r=6.00\nreward=1700.00\n"
+        "ratio=3.40\ngross-ratio=3.40\naverage-exit=16.60\nbreak-even=20.00\n";
+    const QByteArray keys = " (keys: equity risk risk-amount entry stop per-share per-order percent minimum step "
+                            "max-position volume target1 share1 target2 share2 target3 share3 target4 share4)";
+
+    QStringList reversed = {"RISK"};
+    for (qsizetype k = riskExample.size() - 1; k > 0; --k)
+        reversed << riskExample[k];
+
+    QTest::newRow("worked example")    << riskExample << riskAnswer << QByteArray() << 0;
+    QTest::newRow("in any case, keys in any order") << reversed
+                                       << riskAnswer << QByteArray() << 0;
+    QTest::newRow("short, three targets") << QStringList{"risk", "stop=21"} + second << "side=short\n" + secondAnswer << QByteArray() << 0;
+    QTest::newRow("risk as an amount") << QStringList{"risk", "equity=50000", "risk-amount=120", "entry=30", "stop=28.80"}
+        << QByteArray("side=long\nshares=100\nlimited-by=risk budget\nrisk=120.00\nrisk-percent=0.24\nvalue=3000.00\n"
+                      "value-percent=6.00\ncosts=0.00\nreward=N/A\nratio=N/A\ngross-ratio=N/A\naverage-exit=N/A\nbreak-even=30.00\n")
+        << QByteArray() << 0;
+    QTest::newRow("below one step")    << QStringList{"risk", "equity=1000", "risk=1", "entry=20", "stop=19", "step=100"}
+        << QByteArray("side=long\nshares=0\nlimited-by=risk budget\nrisk=0.00\nrisk-percent=0.00\nvalue=0.00\n"
+                      "value-percent=0.00\ncosts=0.00\nreward=N/A\nratio=N/A\ngross-ratio=N/A\naverage-exit=N/A\nbreak-even=N/A\n")
+        << QByteArray("note: One step (100 shares) would need a risk budget of 100.00.\n") << 0;
+    QTest::newRow("empty value, not given") << QStringList{"risk", "equity=50000", "risk=1", "entry=20", "stop=19", "step="}
+        << QByteArray("side=long\nshares=500\nlimited-by=risk budget\nrisk=500.00\nrisk-percent=1.00\nvalue=10000.00\n"
+                      "value-percent=20.00\ncosts=0.00\nreward=N/A\nratio=N/A\ngross-ratio=N/A\naverage-exit=N/A\nbreak-even=20.00\n")
+        << QByteArray() << 0;
+
+    QTest::newRow("both units")        << QStringList{"risk", "equity=50000", "risk=1", "risk-amount=500", "entry=20", "stop=19"}
+        << QByteArray() << QByteArray("Risk: give it as a % of Equity or as an amount, not both.\n") << 1;
+    QTest::newRow("no risk")           << QStringList{"risk", "equity=50000", "entry=20", "stop=19"}
+        << QByteArray() << QByteArray("Risk: must be given.\n") << 1;
+    QTest::newRow("no equity")         << QStringList{"risk", "risk=1", "entry=20", "stop=19"}
+        << QByteArray() << QByteArray("Equity: must be given.\n") << 1;
+    QTest::newRow("nothing at all")    << QStringList{"risk"}
+        << QByteArray() << QByteArray("Equity: must be given.\n") << 1;
+    QTest::newRow("sum of the shares") << QStringList{"risk", "stop=21", "share3=21"} + second.mid(0, 8)
+        << QByteArray() << QByteArray("Target 1 % of Shares: the targets' percentages add up to 101, not 100.\n") << 1;
+    QTest::newRow("bad text escaped")  << QStringList{"risk", "equity=50000", "risk=1", "entry=\x1b[2J", "stop=19"}
+        << QByteArray() << QByteArray("Entry Price: '\\x1b[2J' is not a valid floating point value.\n") << 1;
+    QTest::newRow("a comma in the C locale") << QStringList{"risk", "equity=50000", "risk=1", "entry=20,5", "stop=19"}
+        << QByteArray() << QByteArray("Entry Price: '20,5' is not a valid floating point value.\n") << 1;
+
+    QTest::newRow("unknown key")       << QStringList{"risk", "equity=50000", "rsk=1"}
+        << QByteArray() << "qarncalc-cli: unknown risk key 'rsk'" + keys << 2;
+    QTest::newRow("key in capitals")   << QStringList{"risk", "EQUITY=50000"}
+        << QByteArray() << "qarncalc-cli: unknown risk key 'EQUITY'" + keys << 2;
+    QTest::newRow("not KEY=VALUE")     << QStringList{"risk", "50000"}
+        << QByteArray() << QByteArray("qarncalc-cli: risk takes KEY=VALUE arguments, not '50000'") << 2;
+    QTest::newRow("key twice")         << QStringList{"risk", "stop=19", "stop=18"}
+        << QByteArray() << QByteArray("qarncalc-cli: risk key 'stop' given twice") << 2;
+    QTest::newRow("ESC in a key")      << QStringList{"risk", "\x1b]0;x\x07=1"}
+        << QByteArray() << "qarncalc-cli: unknown risk key '\\x1b]0;x\\x07'" + keys << 2;
+    // clang-format on
+}
+
+// The same columns as single's, held the same way.
+void TestCli::risk()
+{
+    single();
+}
+
 void TestCli::help_data()
 {
     QTest::addColumn<QByteArray>("part");
@@ -254,9 +337,16 @@ void TestCli::help_data()
     // clang-format off
     QTest::newRow("usage") << QByteArray(
         "usage: qarncalc-cli [--captions] PAGE TEXT...\n"
+        "       qarncalc-cli [--captions] risk KEY=VALUE...\n"
         "       qarncalc-cli [--captions] --batch < LINES\n"
         "       qarncalc-cli --help | --version\n"
         "pages: plan size ptu-l ptu-s ptd-l ptd-s stop-l stop-s\n");
+    QTest::newRow("risk keys") << QByteArray(
+        "    risk, risk-amount   Risk\n"
+        "        the budget: % of Equity (above 0, at most 100) or an amount of money\n");
+    QTest::newRow("risk example") << QByteArray(
+        "  $ qarncalc-cli risk equity=50000 risk=1 entry=30 stop=28.80 per-share=0.005 \\\n"
+        "      minimum=1.00 max-position=25 volume=500 target1=33\n") + QByteArray(riskAnswer).replace("\n", "\n  ").prepend("  ").chopped(2);
     QTest::newRow("options") << QByteArray(
         "  --batch      answer the lines of standard input, one line each\n"
         "  --captions   name each result by its caption on screen: CAPTION=TEXT\n"
@@ -585,6 +675,15 @@ void TestCli::decimalSeparatorFromLocale()
     QVERIFY(single.finished);
     QCOMPARE(single.out, QByteArray("P1=3,33\nP2=2500,00\nP3=750,00\n"));
     QCOMPARE(single.exitCode, 0);
+
+    const Outcome risk = runCli({"--captions", "risk", "equity=50000", "risk=1", "entry=30",
+                                 "stop=28,80", "per-share=0,005", "minimum=1", "target1=33"},
+                                {}, german);
+    QVERIFY(risk.finished);
+    QVERIFY2(
+        risk.out.startsWith("Side=Long\nShares=413\nLimited By=risk budget\nRisk at Stop=499,73\n"),
+        risk.out.constData());
+    QVERIFY(risk.out.endsWith("Average Exit=33,00\nBreak-Even Exit=30,01\n"));
 
     const Outcome batch =
         runCli({"--batch"}, "stop-l\t11,7\t10\t20\t100\t9\nplan\t10.25\t12\t9\t1\n", german);

@@ -102,7 +102,12 @@ for program in qarncalc qarncalc-cli; do
 done
 completion=$root/usr/share/bash-completion/completions/qarncalc-cli
 offered=$(bash -c 'source "$1"; COMP_WORDS=(qarncalc-cli ""); COMP_CWORD=1; _qarncalc_cli; echo "${COMPREPLY[*]}"' _ "$completion")
-[ "$offered" = "$pages" ] || fail "completion offers '$offered', the program knows '$pages'"
+[ "$offered" = "$pages risk" ] || fail "completion offers '$offered', the program knows '$pages' and risk"
+# After risk it offers the keys the program takes, each with its "=", as an
+# unknown key's usage error lists them.
+keys=$({ "$cli" risk unknown-key=1 2>&1 || true; } | sed -n 's/.*(keys: \(.*\))$/\1/p' | sed 's/\([^ ]*\)/\1=/g')
+offered=$(bash -c 'source "$1"; COMP_WORDS=(qarncalc-cli risk ""); COMP_CWORD=2; _qarncalc_cli; echo "${COMPREPLY[*]}"' _ "$completion")
+[ -n "$keys" ] && [ "$offered" = "$keys" ] || fail "completion offers '$offered' after risk, the program takes '$keys'"
 offered=$(bash -c 'source "$1"; COMP_WORDS=(qarncalc-cli plan ""); COMP_CWORD=2; _qarncalc_cli; echo "${COMPREPLY[*]}"' _ "$completion")
 [ -z "$offered" ] || fail "completion offers '$offered' for a field text"
 long=$("$cli" --help | grep -oE -- '(^|[][ ,|])--[a-z][a-z-]*' | grep -oE -- '--[a-z-]+' | sort -u | tr '\n' ' ')

@@ -9,15 +9,7 @@ program=$(realpath "$1")
 command -v gnumeric >/dev/null || { echo "SKIP: no Gnumeric here (gnumeric)"; exit 0; }
 
 source "$(dirname "$0")/../support/xsession.sh"
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    qarn_stop
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+qarn_scratch
 
 export HOME=$work XDG_CONFIG_HOME=$work/config
 qarn_display 1024x768 wm
@@ -36,7 +28,7 @@ activate() {
 }
 
 "$program" >"$work/program.log" 2>&1 &
-pids+=($!)
+qarn_keep $!
 activate '^Selvo Qarn Stock Market Calculator$'
 # The Plan page from the keyboard: four fields, then Enter on Calculate.
 for text in 10 12 9 100; do xdotool key ctrl+a type --delay 30 "$text"; xdotool key Return; done
@@ -45,7 +37,7 @@ sleep 0.3
 xdotool key ctrl+shift+c
 
 GNM_DEBUG=clipboard gnumeric >"$work/gnumeric.log" 2>&1 &
-pids+=($!)
+qarn_keep $!
 activate 'Gnumeric'
 xdotool key ctrl+v
 for _ in $(seq 200); do

@@ -34,6 +34,7 @@ private slots:
     void nothingCopiedWhileErrorBoxIsOpen();
     void cellsCarryTheirValueOrAreTexts_data();
     void cellsCarryTheirValueOrAreTexts();
+    void resultsCarryTheirShownValue();
 
 private:
     std::unique_ptr<WindowFixture> m_fixture;
@@ -68,7 +69,8 @@ QString expectedText(const Rows& rows)
 
 // The HTML every page is copied as (without the value and type attributes,
 // which have a test of their own): a row's first cell and every cell of a
-// heading row as headings, the others as data, markup escaped.
+// heading row as headings, the others as data, markup escaped, a TAB a
+// blank.
 QString expectedHtml(const Rows& rows)
 {
     QString html = QStringLiteral("<table>\n");
@@ -80,7 +82,8 @@ QString expectedHtml(const Rows& rows)
             const QString cell = QString(rows[r][c])
                                      .replace(u'&', QStringLiteral("&amp;"))
                                      .replace(u'<', QStringLiteral("&lt;"))
-                                     .replace(u'>', QStringLiteral("&gt;"));
+                                     .replace(u'>', QStringLiteral("&gt;"))
+                                     .replace(u'\t', u' ');
             html += u'<' + tag + u'>' + cell + QStringLiteral("</") + tag + u'>';
         }
         html += QStringLiteral("</tr>\n");
@@ -356,7 +359,9 @@ void TestCopyResults::contextMenusOfferTheItem()
 
     QVERIFY(!items.isEmpty());
     QCOMPARE(items.last(), QStringLiteral("Copy Results"));
-    QCOMPARE(items.size() > 1, editMenu);
+    // The Plan page's menu holds the Risk Planner's command before it.
+    QCOMPARE(items.size() > 2, editMenu);
+    QCOMPARE(items.value(items.size() - 2), QStringLiteral("Open in Risk Planner"));
     QVERIFY(clipboardText().startsWith(QStringLiteral("Trading Plan\nEntry Price\t10\n")));
 }
 
@@ -430,10 +435,21 @@ void TestCopyResults::cellsCarryTheirValueOrAreTexts_data()
     QTest::newRow("plus")             << "+cmd|' /C calc'!A0" << false << "." << "<td" + asText + ">+cmd|' /C calc'!A0</td>" << "'+cmd|' /C calc'!A0";
     QTest::newRow("minus")            << "-2+3" << false << "." << "<td" + asText + ">-2+3</td>" << "'-2+3";
     QTest::newRow("at")               << "@SUM(1)" << false << "." << "<td" + asText + ">@SUM(1)</td>" << "'@SUM(1)";
-    QTest::newRow("tab")              << "\t=1" << true << "." << "<td" + asText + ">\t=1</td>" << "' =1";
-    QTest::newRow("carriage return")  << "\r=1" << false << "." << "<td" + asText + ">\r=1</td>" << "' =1";
+    QTest::newRow("tab")              << "\t=1" << true << "." << "<td" + asText + ">&nbsp;=1</td>" << "' =1";
+    QTest::newRow("carriage return")  << "\r=1" << false << "." << "<td" + asText + ">&nbsp;=1</td>" << "' =1";
+    QTest::newRow("line breaks")      << "a\nb\r\n" << true << "." << "<td" + asText + ">a b &nbsp;</td>" << "a b  ";
+    // HTML folds runs of blanks and leading or trailing ones; a no-break
+    // space keeps each.
+    QTest::newRow("blanks")           << "   " << true << "." << "<td" + asText + ">&nbsp;&nbsp;&nbsp;</td>" << "   ";
+    QTest::newRow("blanks inside")    << " a  b " << true << "." << "<td" + asText + ">&nbsp;a &nbsp;b&nbsp;</td>" << " a  b ";
+    QTest::newRow("NUL")              << QStringLiteral("AB") + QChar(0) + "CD" << true << "." << "<td" + asText + ">ABCD</td>" << QStringLiteral("AB") + QChar(0) + "CD";
     QTest::newRow("markup")           << "A&B <C>" << true << "." << "<td" + asText + ">A&amp;B &lt;C&gt;</td>" << "A&B <C>";
     QTest::newRow("hyperlink")        << "=HYPERLINK(\"x\")" << true << "." << "<td" + asText + ">=HYPERLINK(&quot;x&quot;)</td>" << "'=HYPERLINK(\"x\")";
+    // LibreOffice reads a number whose text is longer than 16,367
+    // characters as a text: it is shown with fewer decimals.
+    const QString many = "1." + QString(20000, u'0');
+    const QString fewer = "1." + QString(16365, u'0');
+    QTest::newRow("many decimals")    << many << false << "." << "<td" + number("1", qPrintable("0" + fewer.sliced(1))) + ">" + fewer + "</td>" << many;
     // clang-format on
 }
 
@@ -448,6 +464,27 @@ void TestCopyResults::cellsCarryTheirValueOrAreTexts()
     const qarn::TableCell cell{shown, false, asText};
     QCOMPARE(htmlCell(cell, decimalPoint), html);
     QCOMPARE(qarn::tableText({{cell}}, decimalPoint), text.replace(u'\t', u' ') + u'\n');
+}
+
+void TestCopyResults::resultsCarryTheirShownValue()
+{
+    // The spreadsheet gets the value the page shows, as calc/ made it: the
+    // "Volitility Rule" shows 437.5 shares as 438.
+    m_fixture->calculate(
+        1, {{"SizeA", "100"}, {"SizeB", "50"}, {"SizeC", "48"}, {"SizeD", "500"}, {"SizeE", "2"}},
+        "Button2");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_C,
+                    Qt::ControlModifier | Qt::ShiftModifier);
+    const QString html = QApplication::clipboard()->mimeData()->html();
+    QVERIFY2(html.contains(QStringLiteral(" sdval=\"438\" sdnum=\"1033;0;0\" x:num=\"438\">438<")),
+             qPrintable(html));
+    // A label whose text changed otherwise carries no number of its own: its
+    // text is read as typed text is.
+    m_fixture->find<QLabel>("S4")->setText("12.5");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_C,
+                    Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(QApplication::clipboard()->mimeData()->html().contains(
+        QStringLiteral(" sdval=\"12.5\" sdnum=\"1033;0;0.0\" x:num=\"12.5\">12.5<")));
 }
 
 QTEST_MAIN(TestCopyResults)

@@ -72,6 +72,64 @@ const QList<qarn::TableCell> awkwardTexts{{"=1+1", false, false},
                                           // Longer than one record of the binary format holds.
                                           {QString(9000, u'W') + "Z", false, true}};
 
+QString emoji(qsizetype count)
+{
+    QString text;
+    for (qsizetype i = 0; i < count; ++i)
+        text += QString::fromUtf8("\xF0\x9F\x98\x80"); // U+1F600, a surrogate pair
+    return text;
+}
+
+// Texts as a long paste makes them, or holding what a flavour cannot carry,
+// ahead of the others, which must come through intact after them: a field
+// longer than a sheet's cell holds, surrogate pairs across the binary
+// format's CONTINUE records, a NUL, blanks HTML would fold.
+const QList<qarn::TableCell> hostileTexts{{QString(70000, u'L') + "Z", false, true},
+                                          {"a" + emoji(2040), false, true},
+                                          {emoji(5000), false, true},
+                                          {"a" + emoji(5000), false, true},
+                                          {QStringLiteral("AB") + QChar(0) + "CD", false, true},
+                                          {"   ", false, true},
+                                          {" a  b ", false, true},
+                                          {QStringLiteral("a\u00A0b"), false, true}};
+// A number shown with more decimals than the sheet's format holds, or
+// LibreOffice reads as one in HTML.
+QString manyDecimals(const QString& point)
+{
+    return "1" + point + QString(19993, u'0');
+}
+
+// LibreOffice's HTML import breaks a text into lines of at most this many
+// characters (its edit engine's paragraph).
+constexpr qsizetype officeLine = 16367;
+
+// A text as a flavour carries it: the sheet without NULs and at most its
+// longest; HTML without control characters, a TAB or line break a blank.
+QString carried(QString text, bool html)
+{
+    if (html) {
+        text.replace(u'\t', u' ').replace(u'\n', u' ').replace(u'\r', u' ');
+        text.removeIf([](QChar c) { return c.unicode() < 0x20; });
+        for (qsizetype at = officeLine; at < text.size(); at += officeLine + 1)
+            text.insert(at, u'\n');
+        return text;
+    }
+    text.remove(QChar(0));
+    if (text.size() > qarn::biff8MaxText)
+        text.truncate(text.at(qarn::biff8MaxText - 1).isHighSurrogate() ? qarn::biff8MaxText - 1
+                                                                        : qarn::biff8MaxText);
+    return text;
+}
+
+// A text in a line a failure can show.
+QString shortened(const QString& text)
+{
+    return text.size() <= 60 ? text
+                             : QStringLiteral("%1...%2 (%3 units)")
+                                   .arg(text.left(20), text.right(20))
+                                   .arg(text.size());
+}
+
 QList<Copy>& copies()
 {
     static QList<Copy> made;
@@ -121,8 +179,24 @@ Sheet officeSheet(const QByteArray& fods)
     static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
     for (const auto& match : cell.globalMatch(QString::fromUtf8(fods))) {
         const QString attributes = match.captured(1);
-        QString text = match.captured(2);
-        text.replace("<text:tab/>", "\t").replace("<text:line-break/>", "\n").remove(tag);
+        // Paragraphs are the lines of a cell.
+        static const QRegularExpression paragraph(
+            QStringLiteral("<text:p/>|<text:p[^>]*>(.*?)</text:p>"),
+            QRegularExpression::DotMatchesEverythingOption);
+        static const QRegularExpression blanks(QStringLiteral("<text:s text:c=\"(\\d+)\"/>"));
+        QStringList lines;
+        for (const auto& line : paragraph.globalMatch(match.captured(2))) {
+            QString text = line.captured(1);
+            for (auto run = blanks.match(text); run.hasMatch(); run = blanks.match(text))
+                text.replace(run.capturedStart(), run.capturedLength(),
+                             QString(run.captured(1).toInt(), u' '));
+            text.replace("<text:s/>", " ")
+                .replace("<text:tab/>", "\t")
+                .replace("<text:line-break/>", "\n")
+                .remove(tag);
+            lines << text;
+        }
+        const QString text = lines.join(u'\n');
         if (attributes.contains("table:formula"))
             sheet.formulas << attributes;
         else if (attributes.contains("office:value-type=\"float\""))
@@ -135,12 +209,6 @@ Sheet officeSheet(const QByteArray& fods)
     return sheet;
 }
 
-// HTML folds white space, so a text's leading TAB or line feed may go.
-bool sameText(const QString& read, const QString& copied, bool html)
-{
-    return html ? read.simplified() == copied.simplified() : read == copied;
-}
-
 // What is wrong with `sheet` as the reading of `copy`, or nothing.
 QString faults(const Sheet& sheet, const Copy& copy, bool html)
 {
@@ -150,9 +218,8 @@ QString faults(const Sheet& sheet, const Copy& copy, bool html)
             found << QStringLiteral("no number %1").arg(number, 0, 'g', 17);
     }
     for (const QString& text : copy.texts) {
-        if (std::none_of(sheet.texts.cbegin(), sheet.texts.cend(),
-                         [&](const QString& read) { return sameText(read, text, html); }))
-            found << QStringLiteral("no text \"%1\"").arg(text);
+        if (!sheet.texts.contains(carried(text, html)))
+            found << QStringLiteral("no text \"%1\"").arg(shortened(text));
     }
     for (const double number : sheet.numbers) {
         if (!copy.numbers.contains(number))
@@ -216,10 +283,14 @@ void TestCopyResultsSpreadsheet::initTestCase()
         copy.numbers = {0.5, 1234567.9, -1.5, 100, 617283.70, 123456740, 200};
         copy.texts = QStringList{"Trading Plan", "005930", "Reward/Risk Ratio"};
         QList<qarn::TableRow> textRows;
-        for (const qarn::TableCell& cell : awkwardTexts) {
+        for (const qarn::TableCell& cell : hostileTexts + awkwardTexts) {
             textRows << qarn::TableRow{cell};
             copy.texts << cell.text;
         }
+        textRows << qarn::TableRow{{manyDecimals(point), false, false}}
+                 << qarn::TableRow{{"after", true}};
+        copy.numbers << 1;
+        copy.texts << "after";
         const QString base = m_work->filePath(QString(window).replace(u'.', u'-'));
         copy.html = base + ".html";
         QFile html(copy.html);
@@ -242,25 +313,33 @@ void TestCopyResultsSpreadsheet::initTestCase()
 void TestCopyResultsSpreadsheet::everyCellLandsExactly_data()
 {
     QTest::addColumn<QString>("spreadsheet");
+    QTest::addColumn<QString>("flavour");
     QTest::addColumn<QString>("locale");
 
-    for (const char* spreadsheet : {"Gnumeric", "LibreOffice"}) {
+    // Each spreadsheet reads the flavour it pastes; LibreOffice reads the
+    // sheet as well, as it would where it is the only flavour.
+    for (const auto& [spreadsheet, flavour] :
+         {std::pair{"Gnumeric", "Biff8"}, std::pair{"LibreOffice", "HTML"},
+          std::pair{"LibreOffice", "Biff8"}}) {
         for (const char* locale : {"C", "en_US.UTF-8", "de_DE.UTF-8", "fr_FR.UTF-8", "de_CH.UTF-8"})
-            QTest::addRow("%s in %s", spreadsheet, locale) << spreadsheet << locale;
+            QTest::addRow("%s, %s, in %s", spreadsheet, flavour, locale)
+                << spreadsheet << flavour << locale;
     }
 }
 
 void TestCopyResultsSpreadsheet::everyCellLandsExactly()
 {
     QFETCH(QString, spreadsheet);
+    QFETCH(QString, flavour);
     QFETCH(QString, locale);
 
     const bool gnumeric = spreadsheet == "Gnumeric";
+    const bool html = flavour == "HTML";
     const QString program = QStandardPaths::findExecutable(gnumeric ? "ssconvert" : "soffice");
     if (program.isEmpty())
         QSKIP(gnumeric ? "no Gnumeric here (gnumeric)"
                        : "no LibreOffice here (libreoffice-calc-nogui)");
-    const QString out = m_work->filePath(spreadsheet + "-" + locale);
+    const QString out = m_work->filePath(spreadsheet + "-" + flavour + "-" + locale);
     QVERIFY(QDir().mkpath(out));
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("LOCPATH", m_locales.path());
@@ -279,49 +358,56 @@ void TestCopyResultsSpreadsheet::everyCellLandsExactly()
     if (!gnumeric) {
         QStringList inputs;
         for (const Copy& copy : copies())
-            inputs << copy.html;
+            inputs << (html ? QStringList{copy.html} : copy.biff8);
+        const QStringList filter = html ? QStringList{"--infilter=HTML (StarCalc)"} : QStringList{};
         const QString failure =
             run(QStringList{"-env:UserInstallation=file://" + m_work->filePath("office-profile"),
-                            "--headless", "--norestore", "--infilter=HTML (StarCalc)",
-                            "--convert-to", "fods", "--outdir", out} +
-                inputs);
+                            "--headless", "--norestore"} +
+                filter + QStringList{"--convert-to", "fods", "--outdir", out} + inputs);
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
     for (const Copy& copy : copies()) {
         Sheet sheet;
-        if (gnumeric) {
-            for (const QString& input : copy.biff8) {
-                const QString output =
-                    out + "/" + QFileInfo(input).completeBaseName() + ".gnumeric";
-                const QString failure =
-                    run({"-I", "Gnumeric_Excel:excel", "-T", "Gnumeric_XmlIO:sax", input, output});
-                QVERIFY2(failure.isEmpty(), qPrintable(failure));
-                QProcess unzip;
-                unzip.start("gzip", {"-dc", output});
-                QVERIFY(unzip.waitForFinished());
-                const Sheet part = gnumericSheet(unzip.readAllStandardOutput());
-                sheet.numbers += part.numbers;
-                sheet.texts += part.texts;
-                sheet.formulas += part.formulas;
-            }
-        } else {
-            sheet =
-                officeSheet(readAll(out + "/" + QFileInfo(copy.html).completeBaseName() + ".fods"));
+        const auto add = [&sheet](const Sheet& part) {
+            sheet.numbers += part.numbers;
+            sheet.texts += part.texts;
+            sheet.formulas += part.formulas;
+        };
+        const auto converted = [&](const QString& input, const char* suffix) {
+            return out + "/" + QFileInfo(input).completeBaseName() + suffix;
+        };
+        if (html) {
+            add(officeSheet(readAll(converted(copy.html, ".fods"))));
         }
-        const QString wrong = faults(sheet, copy, !gnumeric);
-        m_summary << QStringLiteral("| %1 | %2 | %3 | %4 |")
-                         .arg(spreadsheet, locale, copy.window,
-                              wrong.isEmpty() ? "every number exact, every text a text" : wrong);
-        QVERIFY2(wrong.isEmpty(), qPrintable(spreadsheet + " in " + locale + " reading a " +
-                                             copy.window + " window's copy: " + wrong));
+        for (const QString& input : html ? QStringList() : copy.biff8) {
+            if (!gnumeric) {
+                add(officeSheet(readAll(converted(input, ".fods"))));
+                continue;
+            }
+            const QString output = converted(input, ".gnumeric");
+            const QString failure =
+                run({"-I", "Gnumeric_Excel:excel", "-T", "Gnumeric_XmlIO:sax", input, output});
+            QVERIFY2(failure.isEmpty(), qPrintable(failure));
+            QProcess unzip;
+            unzip.start("gzip", {"-dc", output});
+            QVERIFY(unzip.waitForFinished());
+            add(gnumericSheet(unzip.readAllStandardOutput()));
+        }
+        const QString wrong = faults(sheet, copy, html);
+        m_summary << QStringLiteral("| %1 | %2 | %3 | %4 | %5 |")
+                         .arg(spreadsheet, flavour, locale, copy.window,
+                              wrong.isEmpty() ? "every number exact, every text whole" : wrong);
+        QVERIFY2(wrong.isEmpty(),
+                 qPrintable(spreadsheet + " in " + locale + " reading a " + copy.window +
+                            " window's " + flavour + " copy: " + wrong));
     }
 }
 
 void TestCopyResultsSpreadsheet::cleanupTestCase()
 {
-    qInfo().noquote()
-        << "\n| spreadsheet | its locale | window's locale | read |\n|---|---|---|---|\n" +
-               m_summary.join("\n");
+    qInfo().noquote() << "\n| spreadsheet | flavour | its locale | window's locale | read "
+                         "|\n|---|---|---|---|---|\n" +
+                             m_summary.join("\n");
 }
 
 QTEST_MAIN(TestCopyResultsSpreadsheet)

@@ -1,6 +1,5 @@
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -26,6 +25,7 @@
 #include "tests/print/pdfpage.h"
 #include "tests/print/printfailuretext.h"
 #include "tests/print/windowlook.h"
+#include "tests/support/watchdog.h"
 #include "tests/support/windowfixture.h"
 #include "ui/paper/printscheme.h"
 #include "ui/widgets/picture.h"
@@ -334,11 +334,15 @@ void TestPrintLayer::serverThatTakesNoConnectionIsNotAnsweringWithinSeconds()
     const FullListenQueue server;
     QVERIFY(!server.name().isEmpty());
 
-    QElapsedTimer clock;
-    clock.start();
     qarn::SystemPagePrinter printer;
-    const auto failure = printer.printPage(PageImage{QImage(4, 4, QImage::Format_RGB32)});
-    QVERIFY2(clock.elapsed() < 8000, qPrintable(QString::number(clock.elapsed())));
+    std::optional<qarn::PrintFailure> failure;
+    {
+        // Half of libcups' minute, ten times the deadline: only a print left
+        // to libcups' own time-out gets here, however busy the machine.
+        const Watchdog libcupsMinute(std::chrono::seconds(30),
+                                     "the print waited on libcups' minute, not its own deadline");
+        failure = printer.printPage(PageImage{QImage(4, 4, QImage::Format_RGB32)});
+    }
     QVERIFY(failure.has_value());
     QCOMPARE(failure->problem, qarn::PrintProblem::NoConnection);
     QCOMPARE(qarn::printFailureMessage(*failure),
@@ -348,7 +352,8 @@ void TestPrintLayer::serverThatTakesNoConnectionIsNotAnsweringWithinSeconds()
 
 // The program told to end (SIGTERM exits its event loops) while the connect
 // itself hangs: the print is abandoned at once, not when the connect's own
-// time runs out.
+// time runs out. The step is made long (10 s), so that a print left to wait
+// for the connect ends seconds later than one abandoned at once (0.5 s).
 void TestPrintLayer::endDuringAHangingConnectAbandonsAtOnce()
 {
     const FullListenQueue server;
@@ -361,12 +366,12 @@ void TestPrintLayer::endDuringAHangingConnectAbandonsAtOnce()
         QCoreApplication::exit(0);
     });
     clock.start();
-    qarn::SystemPagePrinter printer;
+    qarn::SystemPagePrinter printer({}, {std::chrono::seconds(10), std::chrono::seconds(12)});
     const auto failure = printer.printPage(PageImage{QImage(4, 4, QImage::Format_RGB32)});
     const qint64 ended = clock.elapsed();
     QCOMPARE(failure, qarn::PrintFailure{qarn::PrintProblem::Abandoned});
     QVERIFY(toldAt > 0);
-    QVERIFY2(ended - toldAt < 1000,
+    QVERIFY2(ended - toldAt < 3000,
              qPrintable(QStringLiteral("%1 ms after the end was told").arg(ended - toldAt)));
 }
 

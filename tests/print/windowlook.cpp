@@ -94,7 +94,10 @@ void calculateEveryPage(TQarnCalcMain& window)
             Q_ASSERT(field);
             field->setText(kPageInputs[page][qsizetype(i)]);
         }
-        window.findChild<QPushButton*>(QStringLiteral("Button%1").arg(page + 1))->click();
+        window
+            .findChild<QPushButton*>(
+                QString::fromUtf8(info.button.data(), qsizetype(info.button.size())))
+            ->click();
     }
 }
 

@@ -12,14 +12,7 @@ program=$(realpath "$1")
 shot=${2:-}
 
 source "$(dirname "$0")/../support/xsession.sh"
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    qarn_stop
-    rm -rf "$work"
-}
-trap cleanup EXIT
+qarn_scratch
 
 # A display of our own with a window manager up (activating a window needs
 # it up, not merely started); its settings stay in the scratch folder.
@@ -28,7 +21,6 @@ HOME=$work qarn_display 800x600 wm
 config=$work/config
 mkdir -p "$config"
 file=$config/qarncalc/entries.ini
-fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # Starts the program (optionally under a wrapper), waits for its window and
 # gives it the focus.
@@ -38,7 +30,7 @@ start() {
     before=$(xdotool search --onlyvisible --name "$title" 2>/dev/null || true)
     XDG_CONFIG_HOME=$config "$@" "$program" >"$work/out" 2>&1 &
     app=$!
-    pids+=($app)
+    qarn_keep "$app"
     window=""
     for _ in $(seq 100); do
         # The window of this start, not one of a copy already running.
@@ -232,7 +224,7 @@ mkfifo "$config/qarncalc/entries.ini"
 begun=$(date +%s%N)
 XDG_CONFIG_HOME=$config "$program" >"$work/out" 2>&1 &
 app=$!
-pids+=($app)
+qarn_keep "$app"
 window=""
 for _ in $(seq 100); do
     window=$(xdotool search --onlyvisible --name "$title" 2>/dev/null | head -1) || true

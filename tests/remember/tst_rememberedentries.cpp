@@ -1,20 +1,24 @@
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDateTime>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSemaphore>
+#include <QSet>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <memory>
@@ -34,9 +38,11 @@
 
 #include "app/startup.h"
 #include "calc/pages.h"
+#include "tests/support/hostileentries.h"
 #include "tests/support/recordingreporter.h"
 #include "tests/support/recordingshell.h"
 #include "tests/support/scriptedticks.h"
+#include "tests/support/watchdog.h"
 #include "ui/form.h"
 #include "ui/platform/stayontop.h"
 #include "ui/platform/ticks.h"
@@ -55,14 +61,22 @@ void logCall(const QString& line)
     const std::lock_guard lock(syncLogMutex);
     syncLog << line;
 }
+
+// A disk that says a write succeeded but keeps only half of it: the next
+// regular file synced is cut short just before its data reach the disk.
+std::atomic<bool> cutNextSyncedFile = false;
 } // namespace
 
 extern "C" int fsync(int fd)
 {
     static const auto real = reinterpret_cast<int (*)(int)>(::dlsym(RTLD_NEXT, "fsync"));
     struct stat info = {};
-    if (::fstat(fd, &info) == 0)
+    if (::fstat(fd, &info) == 0) {
         logCall(QStringLiteral("fsync %1").arg(info.st_ino));
+        if (S_ISREG(info.st_mode) && cutNextSyncedFile.exchange(false) &&
+            ::ftruncate(fd, info.st_size / 2) != 0)
+            qFatal("cannot cut the file short");
+    }
     return real(fd);
 }
 
@@ -239,22 +253,49 @@ private:
     int m_fd;
 };
 
-// Fills every page through its fields and "Calculate" button, so the results
-// are real, then puts an awkward text in every edit box.
-void fillAllPages(Run& run)
+// The pages whose number fields fillAllPages changes after calculating.
+bool changedAfterCalculating(int page)
 {
+    return page % 2 == 1;
+}
+
+// Fills every page through its fields and "Calculate" button, so the results
+// are real, then puts an awkward text in every edit box no calculation reads
+// and, on every other page, in the number fields too. Returns the entries as
+// they are kept: the pages changed after calculating without their results,
+// which no longer belong to the fields beside them.
+Entries fillAllPages(Run& run)
+{
+    const Entries design = entriesOf(run);
+    QSet<QString> calculatedFields;
     for (const qarn::PageInfo& info : qarn::allPages()) {
         const int page = int(info.page);
         run.pages()->setCurrentIndex(page);
         for (std::size_t i = 0; i < info.fields.size(); ++i) {
             const QString name = QString::fromUtf8(info.fields[i].data(), info.fields[i].size());
             run.child<QLineEdit>(name)->setText(QString::number(100 - 7 * int(i)));
+            if (!changedAfterCalculating(page))
+                calculatedFields << name;
         }
-        run.child<QPushButton>(QStringLiteral("Button%1").arg(page + 1))->click();
+        run.child<QPushButton>(QString::fromUtf8(info.button.data(), info.button.size()))->click();
     }
     int i = 0;
-    for (QLineEdit* edit : run.pages()->findChildren<QLineEdit*>())
-        edit->setText(awkwardTexts[i++ % awkwardTexts.size()]);
+    for (QLineEdit* edit : run.pages()->findChildren<QLineEdit*>()) {
+        if (!calculatedFields.contains(edit->objectName()))
+            edit->setText(awkwardTexts[i++ % awkwardTexts.size()]);
+    }
+    Entries kept = entriesOf(run);
+    QSet<QString> changedResults;
+    for (const qarn::PageInfo& info : qarn::allPages()) {
+        if (changedAfterCalculating(int(info.page)))
+            for (const std::string_view name : info.labels)
+                changedResults << QString::fromUtf8(name.data(), qsizetype(name.size()));
+    }
+    for (qsizetype k = 0; k < kept.texts.size(); ++k) {
+        if (changedResults.contains(kept.texts[k].section(u'=', 0, 0)))
+            kept.texts[k] = design.texts[k];
+    }
+    return kept;
 }
 
 } // namespace
@@ -278,8 +319,8 @@ private slots:
     void unwritableFolderLosesOnlyTheSaving();
     void fullDiskKeepsThePreviousFile();
     void nothingTouchedWhileUnchecked();
-    void hostileFilesStartAsQuicklyAsANormalOne_data();
-    void hostileFilesStartAsQuicklyAsANormalOne();
+    void hostileFilesStartWithDesignValues_data();
+    void hostileFilesStartWithDesignValues();
     void uncheckingKeepsOtherFiles();
     void twoCopiesKeepEachOthersChanges();
     void uncheckingHoldsAgainstAnotherCopy();
@@ -303,6 +344,16 @@ private slots:
     void closingWaitsForTheLockBeforeLooking();
     void uncheckingAfterAnotherCopyLeavesNothing();
     void savedFileSurvivesACrash();
+    void restoredPageTakesTypingInItsFirstField_data();
+    void restoredPageTakesTypingInItsFirstField();
+    void failuresAreNamed_data();
+    void failuresAreNamed();
+    void shortWriteKeepsThePreviousFile();
+    void lockIsDeletedBeforeItIsLetGo();
+    void pageWithEveryFieldEmptiedComesBackEmpty_data();
+    void pageWithEveryFieldEmptiedComesBackEmpty();
+    void resultsLeaveOnlyWithTheirEntries_data();
+    void resultsLeaveOnlyWithTheirEntries();
 
 private:
     std::unique_ptr<QTemporaryDir> m_config;
@@ -359,15 +410,19 @@ void TestRememberedEntries::roundTripOverAllPages()
     {
         Run run;
         run.item()->trigger();
-        fillAllPages(run);
+        saved = fillAllPages(run);
         run.pages()->setCurrentIndex(page);
-        saved = entriesOf(run);
+        saved.page = page;
     }
     QVERIFY(QFileInfo(entriesPath()).isFile());
     startAsNewProcess();
-    // Every page really calculated: results are kept, not just blanks.
-    for (const qarn::PageInfo& info : qarn::allPages())
-        QVERIFY(!saved.texts.contains(QString::fromUtf8(info.labels[0].data()) + "="));
+    // Every page left as calculated really was: results are kept, not just
+    // blanks.
+    for (const qarn::PageInfo& info : qarn::allPages()) {
+        const QString first = QString::fromUtf8(info.labels[0].data()) + "=";
+        const bool blank = saved.texts.filter(QRegularExpression("^" + first + " *$")).size() == 1;
+        QCOMPARE(blank, changedAfterCalculating(int(info.page)));
+    }
 
     Run next;
     // Back before the window first shows, with the focus on the page shown.
@@ -442,8 +497,9 @@ void TestRememberedEntries::badFilesStartWithDesignValues_data()
     QTest::newRow("text longer than a default edit box takes")
         << head + "[Fields]\nPlanA=" + QByteArray(40000, '7') << true
         << QStringList{"PlanA=" + QString(40000, u'7')};
+    // A result label shows plain text: markup is only its characters.
     QTest::newRow("markup in a result") << head + "[Results]\nP1=\"<img src=/etc/passwd>\"\n"
-                                        << true << QStringList();
+                                        << true << QStringList{"P1=<img src=/etc/passwd>"};
     QTest::newRow("control character in a result") << head + "[Results]\nP1=1\\n2\n"
                                                    << true << QStringList();
     QTest::newRow("unknown keys") << head + "Colour=red\n[Fields]\nPlanZ=1\n[Other]\nPlanA=3\n"
@@ -467,8 +523,12 @@ void TestRememberedEntries::badFilesStartWithDesignValues_data()
         << head + "[Results]\nP1=2.00\u202e\nP2=\xe2\x80\xae"
                   "200.00\n"
         << true << QStringList();
+    // A result needs no shape of today's numbers, only to fit a label.
     QTest::newRow("words in a result") << head + "[Results]\nP1=two\nP2=1E\nP3=--1\n"
-                                       << true << QStringList();
+                                       << true << QStringList{"P1=two", "P2=1E", "P3=--1"};
+    QTest::newRow("result longer than a label holds")
+        << head + "[Results]\nP1=" + QByteArray(65, '7') + "\nP2=" + QByteArray(64, '7') + "\n"
+        << true << QStringList{"P2=" + QString(64, u'7')};
     // The file's size limit, with a good entry and a comment to fill up.
     const auto filled = [&](qsizetype size) {
         QByteArray text = head + "[Fields]\nPlanA=5\n;";
@@ -581,8 +641,7 @@ void TestRememberedEntries::fullDiskKeepsThePreviousFile()
     {
         Run run;
         run.item()->trigger();
-        fillAllPages(run);
-        kept = entriesOf(run);
+        kept = fillAllPages(run);
     }
     const QByteArray before = readFile(entriesPath());
     QVERIFY(!before.isEmpty());
@@ -648,74 +707,21 @@ void TestRememberedEntries::nothingTouchedWhileUnchecked()
     QVERIFY(!watch.events().isEmpty());
 }
 
-namespace
-{
-
-// A list in a list, `depth` deep, as a serialised variant in an INI value
-// (the stream format of settings files has no null flag).
-QByteArray nestedList(int depth)
-{
-    QByteArray value = "@Variant(";
-    for (int i = 0; i < depth; ++i)
-        value += "\\0\\0\\0\\t\\0\\0\\0\\x1"; // a list of one item
-    return value + "\\0\\0\\0\\n\\0\\0\\0\\0)";
-}
-
-// A map in a map, `depth` deep, each under an empty key.
-QByteArray nestedMap(int depth)
-{
-    QByteArray value = "@Variant(";
-    for (int i = 0; i < depth; ++i)
-        value += "\\0\\0\\0\\b\\0\\0\\0\\x1\\0\\0\\0\\0"; // a map of one item
-    return value + "\\0\\0\\0\\n\\0\\0\\0\\0)";
-}
-
-qint64 msToStart()
-{
-    QElapsedTimer clock;
-    clock.start();
-    {
-        const Run run;
-        QCoreApplication::processEvents();
-    }
-    return clock.elapsed();
-}
-
-} // namespace
-
-void TestRememberedEntries::hostileFilesStartAsQuicklyAsANormalOne_data()
+void TestRememberedEntries::hostileFilesStartWithDesignValues_data()
 {
     QTest::addColumn<QByteArray>("content");
-
-    const QByteArray head = "[General]\nVersion=1\n";
-    QTest::newRow("list nested 150,000 deep")
-        << head + "[Fields]\nPlanA=" + nestedList(150000) + "\n";
-    QTest::newRow("map nested 160,000 deep")
-        << head + "[Fields]\nPlanA=" + nestedMap(160000) + "\n";
-    QTest::newRow("nested in Version")
-        << "[General]\nVersion=" + nestedList(150000) + "\n[Fields]\nPlanA=5\n";
-    QTest::newRow("3.9 MB single line") << head + "[Fields]\nPlanA=" + QByteArray(3900000, '7');
-    QByteArray escapes = head + "[Fields]\nPlanA=";
-    while (escapes.size() < 4000000)
-        escapes += "\\\\\\x41\\n\\\"";
-    QTest::newRow("backslash escapes") << escapes + "\n";
-    QTest::newRow("4 MiB of lines")
-        << head + QByteArray(4000000 / 8, 'x').replace("x", "PlanA=1\n");
+    for (const auto& [name, content] : hostileentries::files())
+        QTest::newRow(name) << content;
 }
 
-void TestRememberedEntries::hostileFilesStartAsQuicklyAsANormalOne()
+// How long such a start takes against a normal one is bench-entries'.
+void TestRememberedEntries::hostileFilesStartWithDesignValues()
 {
     QFETCH(QByteArray, content);
     QVERIFY(content.size() <= 4 * 1024 * 1024);
 
-    writeFile(entriesPath(), "[General]\nVersion=1\n[Fields]\nPlanA=5\n");
-    const qint64 normal = msToStart();
     writeFile(entriesPath(), content);
-    startAsNewProcess();
-    const qint64 hostile = msToStart();
-    QVERIFY2(hostile < normal + 1000,
-             qPrintable(
-                 QStringLiteral("%1 ms against %2 ms for a normal file").arg(hostile).arg(normal)));
+    const Watchdog hang(std::chrono::seconds(60), "a start from a hostile entries file hung");
     const Run run;
     QVERIFY(run.item()->isChecked());
     QCOMPARE(entriesOf(run), m_design);
@@ -876,7 +882,9 @@ void TestRememberedEntries::configurationFolder()
     set("HOME", home);
     const qarn::EntriesPlace place = qarn::EntriesFile::defaultPlace();
     QCOMPARE(place.path, path);
-    QCOMPARE(place.reason.isEmpty(), !path.isEmpty());
+    QCOMPARE(!place.failure, !path.isEmpty());
+    if (place.failure)
+        QCOMPARE(place.failure->failure, qarn::EntriesFailure::NoAbsoluteFolder);
 }
 
 void TestRememberedEntries::noConfigurationFolderDisablesTheItem()
@@ -959,10 +967,10 @@ void TestRememberedEntries::readOnlyFileSystemIsSaid()
         run.item()->trigger();
     }
     QCOMPARE(run.errors().size(), 1);
-    QVERIFY2(run.errors().constFirst().contains("Read-only file system"),
-             qPrintable(run.errors().constFirst()));
-    QVERIFY2(run.errors().constFirst().contains("/qarncalc/entries.ini"),
-             qPrintable(run.errors().constFirst()));
+    const qarn::EntriesStep step =
+        action == "uncheck" ? qarn::EntriesStep::Delete : qarn::EntriesStep::Save;
+    const qarn::EntriesError readOnly{qarn::EntriesFailure::System, std::strerror(EROFS)};
+    QCOMPARE(run.errors().constFirst(), qarn::entriesFailureMessage(step, entriesPath(), readOnly));
     QCOMPARE(run.item()->isChecked(), checkedAfter);
     QCOMPARE(readFile(entriesPath()), before);
 }
@@ -1152,11 +1160,13 @@ void TestRememberedEntries::notARegularFileIsRefusedAtOnce()
             ::close(socket);
     });
     // A start that waits on the FIFO is let go after a while, to fail here
-    // rather than hang the run.
+    // rather than hang the run: a start that needed letting go waited.
     QSemaphore started;
-    QThread* rescue = QThread::create([path, &started] {
-        if (started.tryAcquire(1, 5000))
+    std::atomic<bool> letGo = false;
+    QThread* rescue = QThread::create([path, &started, &letGo] {
+        if (started.tryAcquire(1, 20000))
             return;
+        letGo = true;
         const int fd = ::open(path.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
         if (fd >= 0)
             ::close(fd);
@@ -1168,8 +1178,6 @@ void TestRememberedEntries::notARegularFileIsRefusedAtOnce()
         delete rescue;
     });
 
-    QElapsedTimer clock;
-    clock.start();
     {
         QTest::ignoreMessage(QtWarningMsg,
                              QRegularExpression("^Remember Entries: cannot read .+$"));
@@ -1177,14 +1185,11 @@ void TestRememberedEntries::notARegularFileIsRefusedAtOnce()
         run.window().show();
         QVERIFY(QTest::qWaitForWindowExposed(&run.window()));
         started.release();
-        QVERIFY2(clock.elapsed() < 1000, qPrintable(QStringLiteral("the window took %1 ms: the "
-                                                                   "start waited on the %2")
-                                                        .arg(clock.elapsed())
-                                                        .arg(kind)));
+        QVERIFY2(!letGo, qPrintable(QStringLiteral("the start waited on the %1").arg(kind)));
         QTRY_COMPARE(run.errors().size(), 1);
-        const QString message = run.errors().constFirst();
-        QVERIFY2(message.contains(entriesPath()) && message.contains("not a regular file"),
-                 qPrintable(message));
+        QCOMPARE(run.errors().constFirst(),
+                 qarn::entriesFailureMessage(qarn::EntriesStep::Read, entriesPath(),
+                                             {qarn::EntriesFailure::NotRegularFile, {}}));
         QCOMPARE(entriesOf(run), m_design);
         run.child<QLineEdit>("PlanA")->setText("20");
     }
@@ -1228,8 +1233,10 @@ void TestRememberedEntries::overlongFieldIsSaid()
         run.window().close();
         QCOMPARE(run.errors().size(), 1);
         const QString message = run.errors().constFirst();
+        QCOMPARE(message,
+                 qarn::entriesFailureMessage(qarn::EntriesStep::Save, entriesPath(),
+                                             {qarn::EntriesFailure::FieldTooLong, "PlanA"}));
         QVERIFY2(message.contains("PlanA holds more than 65536 characters"), qPrintable(message));
-        QVERIFY2(!message.contains("read back"), qPrintable(message));
     }
     QVERIFY(QFileInfo(entriesPath()).size() < 64 * 1024);
     startAsNewProcess();
@@ -1358,6 +1365,282 @@ void TestRememberedEntries::savedFileSurvivesACrash()
     QVERIFY(::stat(QFile::encodeName(configDir() + "/qarncalc").constData(), &folder) == 0);
     QVERIFY2(calls.indexOf(QStringLiteral("fsync %1").arg(folder.st_ino), renamed) > renamed,
              qPrintable("the rename was not synced:\n" + calls.join('\n')));
+}
+
+// Each way the file can fail is told as its own failure, in its own words.
+void TestRememberedEntries::failuresAreNamed_data()
+{
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<int>("failure");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("no folder given")
+        << "none" << int(qarn::EntriesFailure::NoFolder) << "no configuration folder";
+    QTest::newRow("folder cannot be made")
+        << "under a file" << int(qarn::EntriesFailure::FolderNotMade)
+        << "cannot create the folder %1";
+    QTest::newRow("not a regular file")
+        << "FIFO" << int(qarn::EntriesFailure::NotRegularFile) << "not a regular file";
+    QTest::newRow("another copy holds the lock") << "locked" << int(qarn::EntriesFailure::Busy)
+                                                 << "another copy of the program keeps it busy";
+    QTest::newRow("a system call fails") << "lock is a folder" << int(qarn::EntriesFailure::System)
+                                         << QString(std::strerror(EISDIR));
+    QTest::newRow("too large to keep")
+        << "too large" << int(qarn::EntriesFailure::TooLarge)
+        << "the entries would take more than 4 MiB, more than is kept";
+}
+
+void TestRememberedEntries::failuresAreNamed()
+{
+    QFETCH(QString, place);
+    QFETCH(int, failure);
+    QFETCH(QString, reason);
+
+    QString path = entriesPath();
+    QDir().mkpath(configDir() + "/qarncalc");
+    qarn::RememberedState changes;
+    changes.fields.insert("PlanA", "1");
+    std::unique_ptr<HeldLock> held;
+    if (place == "none") {
+        path.clear();
+    } else if (place == "under a file") {
+        writeFile(configDir() + "/file", "x");
+        path = configDir() + "/file/qarncalc/entries.ini";
+        reason = reason.arg(configDir() + "/file/qarncalc");
+    } else if (place == "FIFO") {
+        QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+    } else if (place == "locked") {
+        held = std::make_unique<HeldLock>();
+    } else if (place == "lock is a folder") {
+        QVERIFY(QDir().mkpath(path + ".lock"));
+    } else if (place == "too large") {
+        for (int i = 0; i < 70; ++i)
+            changes.fields.insert(QStringLiteral("F%1").arg(i),
+                                  QString(qarn::EntriesFile::maxTextLength, u'7'));
+    }
+    const qarn::EntriesFile file(path);
+    const auto error = file.merge({}, changes, qarn::EntriesFile::Missing::Create);
+    QVERIFY(error);
+    QCOMPARE(int(error->failure), failure);
+    QCOMPARE(qarn::entriesFailureReason(*error), reason);
+    QCOMPARE(qarn::entriesFailureMessage(qarn::EntriesStep::Save, "/c/e.ini", *error),
+             "Remember Entries: cannot save the entries to /c/e.ini: " + reason);
+}
+
+// A disk that reports a write as done but keeps it short: the save fails
+// as such, and the previous file stays as it was, alone.
+void TestRememberedEntries::shortWriteKeepsThePreviousFile()
+{
+    const qarn::EntriesFile file(entriesPath());
+    qarn::RememberedState before;
+    before.fields.insert("PlanA", "10");
+    QVERIFY(!file.merge({}, before, qarn::EntriesFile::Missing::Create));
+    const QByteArray kept = readFile(entriesPath());
+
+    qarn::RememberedState after;
+    after.fields.insert("PlanA", QString(500, u'5'));
+    cutNextSyncedFile = true;
+    const auto error = file.merge({}, after, qarn::EntriesFile::Missing::LeaveAbsent);
+    QVERIFY(!cutNextSyncedFile);
+    QVERIFY(error);
+    QCOMPARE(error->failure, qarn::EntriesFailure::NotReadBack);
+    QCOMPARE(qarn::entriesFailureReason(*error), "the file did not read back as written");
+    QCOMPARE(readFile(entriesPath()), kept);
+    QCOMPARE(QDir(configDir() + "/qarncalc").entryList(QDir::Files | QDir::Hidden).join(u' '),
+             QStringLiteral("entries.ini"));
+}
+
+// The lock file goes before the lock is let go: closed first, another copy
+// could lock the file and a third a new one by the same name, both at once.
+void TestRememberedEntries::lockIsDeletedBeforeItIsLetGo()
+{
+    const qarn::EntriesFile file(entriesPath());
+    QVERIFY(!file.merge({}, {}, qarn::EntriesFile::Missing::Create));
+    const FolderWatch watch({configDir() + "/qarncalc"});
+    qarn::RememberedState changes;
+    changes.fields.insert("PlanA", "10");
+    QVERIFY(!file.merge({}, changes, qarn::EntriesFile::Missing::LeaveAbsent));
+    QStringList lockEvents;
+    for (const QString& event : watch.events())
+        if (event.startsWith("entries.ini.lock "))
+            lockEvents << event;
+    const auto first = [&](uint32_t mask) {
+        for (qsizetype i = 0; i < lockEvents.size(); ++i)
+            if (lockEvents[i].section(u' ', 1).toUInt(nullptr, 16) & mask)
+                return i;
+        return lockEvents.size();
+    };
+    const qsizetype deleted = first(IN_DELETE);
+    QVERIFY2(deleted < lockEvents.size(), qPrintable(lockEvents.join(u'\n')));
+    QVERIFY2(deleted < first(IN_CLOSE_WRITE),
+             qPrintable("closed before it was deleted:\n" + lockEvents.join(u'\n')));
+}
+
+// Every field of a page emptied before Remember Entries is checked: the
+// empty texts are new to the file and are written, not the design "0"s.
+void TestRememberedEntries::pageWithEveryFieldEmptiedComesBackEmpty_data()
+{
+    QTest::addColumn<int>("page");
+    for (const qarn::PageInfo& info : qarn::allPages())
+        QTest::newRow(QByteArray(info.tabCaption.data(), qsizetype(info.tabCaption.size())))
+            << int(info.page);
+}
+
+void TestRememberedEntries::pageWithEveryFieldEmptiedComesBackEmpty()
+{
+    QFETCH(int, page);
+    {
+        Run run;
+        for (QLineEdit* edit : run.pages()->widget(page)->findChildren<QLineEdit*>())
+            edit->clear();
+        run.item()->trigger();
+    }
+    startAsNewProcess();
+    const Run next;
+    for (QLineEdit* edit : next.pages()->widget(page)->findChildren<QLineEdit*>())
+        QVERIFY2(edit->text().isEmpty(), qPrintable(edit->objectName() + " holds " + edit->text()));
+    QCOMPARE(next.child<QLineEdit>(page == 0 ? "SizeA" : "PlanA")->text(), "0");
+}
+
+// The next start shows the kept page with the focus in its first field, its
+// text selected: typing replaces the kept text, never adds to it.
+void TestRememberedEntries::restoredPageTakesTypingInItsFirstField_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("field");
+
+    QTest::newRow("Plan") << 0 << "PlanA";
+    QTest::newRow("Size") << 1 << "SizeA";
+    QTest::newRow("PTD-S") << 5 << "PTDShortB";
+    QTest::newRow("Stop-L") << 6 << "StopHSE";
+}
+
+void TestRememberedEntries::restoredPageTakesTypingInItsFirstField()
+{
+    QFETCH(int, page);
+    QFETCH(QString, field);
+    {
+        Run run;
+        run.item()->trigger();
+        run.pages()->setCurrentIndex(page);
+        run.child<QLineEdit>(field)->setText("13");
+    }
+    startAsNewProcess();
+    Run next;
+    next.window().show();
+    QVERIFY(QTest::qWaitForWindowActive(&next.window()));
+    QCOMPARE(next.pages()->currentIndex(), page);
+    auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY(edit);
+    QCOMPARE(edit->objectName(), field);
+    QCOMPARE(edit->selectedText(), QStringLiteral("13"));
+    QTest::keyClicks(edit, "14");
+    QCOMPARE(edit->text(), QStringLiteral("14"));
+}
+
+namespace
+{
+
+QString nameOf(std::string_view name)
+{
+    return QString::fromUtf8(name.data(), qsizetype(name.size()));
+}
+
+// The result cells of a page as Copy Results put it on the clipboard, in the
+// order the labels show them: the last rows, a cell a row or a grid's three.
+QStringList copiedResults(const qarn::PageInfo& info)
+{
+    const QStringList rows = QApplication::clipboard()->text().split(u'\n', Qt::SkipEmptyParts);
+    const qsizetype resultRows =
+        info.grid ? qsizetype(qarn::gridRows) : qsizetype(info.labels.size());
+    QStringList cells;
+    for (const QString& row : rows.sliced(rows.size() - resultRows))
+        cells << row.split(u'\t').sliced(1);
+    return cells;
+}
+
+// Copy Results, as Ctrl+Shift+C gives it.
+void copyResults(const Run& run)
+{
+    for (QAction* action : run.window().findChildren<QAction*>())
+        if (action->text() == QStringLiteral("Copy Results"))
+            return action->trigger();
+    qFatal("no Copy Results");
+}
+
+QStringList shownResults(const Run& run, const qarn::PageInfo& info)
+{
+    QStringList texts;
+    for (const std::string_view name : info.labels)
+        texts << run.child<QLabel>(nameOf(name))->text().trimmed();
+    return texts;
+}
+
+} // namespace
+
+// A page calculated, then left as it is, changed or failed: the results on
+// screen stay, but the clipboard and the kept entries take them only with
+// the entries that gave them.
+void TestRememberedEntries::resultsLeaveOnlyWithTheirEntries_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("afterwards"); // the first field's new text, if any
+    QTest::addColumn<bool>("calculateAgain");
+    QTest::addColumn<bool>("belong");
+
+    for (const qarn::PageInfo& info : qarn::allPages()) {
+        const QByteArray tab(info.tabCaption.data(), qsizetype(info.tabCaption.size()));
+        const int page = int(info.page);
+        QTest::addRow("%s, as calculated", tab.constData()) << page << QString() << false << true;
+        QTest::addRow("%s, a field changed", tab.constData()) << page << "42" << false << false;
+        QTest::addRow("%s, failed", tab.constData()) << page << "x" << true << false;
+    }
+}
+
+void TestRememberedEntries::resultsLeaveOnlyWithTheirEntries()
+{
+    QFETCH(int, page);
+    QFETCH(QString, afterwards);
+    QFETCH(bool, calculateAgain);
+    QFETCH(bool, belong);
+
+    const qarn::PageInfo& info = qarn::allPages()[std::size_t(page)];
+    QStringList fields;
+    QStringList results;
+    {
+        Run run;
+        run.item()->trigger();
+        run.pages()->setCurrentIndex(page);
+        for (std::size_t i = 0; i < info.fields.size(); ++i)
+            run.child<QLineEdit>(nameOf(info.fields[i]))
+                ->setText(QString::number(100 - 7 * int(i)));
+        run.child<QPushButton>(QStringLiteral("Button%1").arg(page + 1))->click();
+        results = shownResults(run, info);
+        QVERIFY(!results.contains(QString()));
+        if (!afterwards.isNull())
+            run.child<QLineEdit>(nameOf(info.fields[0]))->setText(afterwards);
+        if (calculateAgain)
+            run.child<QPushButton>(QStringLiteral("Button%1").arg(page + 1))->click();
+        // The screen keeps the earlier results.
+        QCOMPARE(shownResults(run, info), results);
+        for (const std::string_view name : info.fields)
+            fields << run.child<QLineEdit>(nameOf(name))->text();
+
+        QApplication::clipboard()->clear();
+        copyResults(run);
+        QCOMPARE(copiedResults(info), belong ? results : QStringList(results.size(), QString()));
+    }
+    startAsNewProcess();
+    const Run next;
+    QStringList restoredFields;
+    for (const std::string_view name : info.fields)
+        restoredFields << next.child<QLineEdit>(nameOf(name))->text();
+    QCOMPARE(restoredFields, fields);
+    QCOMPARE(shownResults(next, info), belong ? results : QStringList(results.size(), QString()));
+    next.pages()->setCurrentIndex(page);
+    copyResults(next);
+    // Restored results belong to the restored entries.
+    QCOMPARE(copiedResults(info), belong ? results : QStringList(results.size(), QString()));
 }
 
 QTEST_MAIN(TestRememberedEntries)

@@ -1,5 +1,6 @@
 #include <QLabel>
 #include <QMainWindow>
+#include <QPushButton>
 #include <QTest>
 
 #include <algorithm>
@@ -117,6 +118,20 @@ QString titleOf(const QWidget* page)
     return texts.join(u' ');
 }
 
+// The control nearest to the right of `control` on its line, if any.
+const QWidget* rightOf(const QWidget* control)
+{
+    const QRect place = control->geometry();
+    const QWidget* nearest = nullptr;
+    for (const QWidget* other : neighbours(control)) {
+        const QRect r = other->geometry();
+        if (other != control && sameLine(r, place) && r.left() > place.right() &&
+            (!nearest || r.left() < nearest->geometry().left()))
+            nearest = other;
+    }
+    return nearest;
+}
+
 // Empty when the captions agree, else a line naming the control.
 QString mismatch(std::string_view name, const QString& ours, const QString& onScreen)
 {
@@ -137,6 +152,8 @@ private slots:
     void initTestCase();
     void captionsAreTheForms_data();
     void captionsAreTheForms();
+    void namesAndNotesAreTheForms_data();
+    void namesAndNotesAreTheForms();
 
 private:
     QMainWindow m_window;
@@ -197,6 +214,58 @@ void TestCaptions::captionsAreTheForms()
         const auto above = labelsAbove(firstRow);
         QVERIFY(!above.isEmpty());
         QCOMPARE(fromView(info.grid->approachHeading), textOf(above.first()));
+    }
+}
+
+void TestCaptions::namesAndNotesAreTheForms_data()
+{
+    captionsAreTheForms_data();
+}
+
+// The facts the table gives beyond captions: the page's "Calculate" button,
+// the labels of a grid's headings, what each edit box holds (a ticker takes
+// capitals as typed) and its unit (",000" printed right of a field entered
+// in thousands), and a tip for each.
+void TestCaptions::namesAndNotesAreTheForms()
+{
+    QFETCH(qarn::Page, page);
+
+    const qarn::PageInfo& info = qarn::pageInfo(page);
+    const QWidget* tab = m_form.PageControl1->widget(int(page));
+    const auto find = [tab](std::string_view name) {
+        return tab->findChild<QWidget*>(fromView(name));
+    };
+
+    const auto* button = qobject_cast<const QPushButton*>(find(info.button));
+    QVERIFY2(button, info.button.data());
+    QCOMPARE(button->text(), "Calculate");
+
+    QCOMPARE(bool(info.grid), bool(info.gridHeadings));
+    if (info.grid) {
+        const auto heading = [&](std::string_view name, std::string_view text) {
+            const QString problem = mismatch(name, fromView(text), textOf(find(name)));
+            QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        };
+        heading(info.gridHeadings->approachHeading, info.grid->approachHeading);
+        for (std::size_t row = 0; row < qarn::gridRows; ++row)
+            heading(info.gridHeadings->approaches[row], info.grid->approaches[row]);
+        for (std::size_t column = 0; column < qarn::gridColumns; ++column)
+            heading(info.gridHeadings->markets[column], info.grid->markets[column]);
+    }
+
+    for (const auto& [names, notes] :
+         {std::pair{info.fields, info.fieldNotes}, std::pair{info.otherFields, info.otherNotes}}) {
+        QCOMPARE(notes.size(), names.size());
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            const QWidget* field = find(names[i]);
+            QVERIFY2(field, names[i].data());
+            const qarn::FieldNote& note = notes[i];
+            QVERIFY2(!note.tip.empty(), names[i].data());
+            const bool capitals = field->property("upperCase").toBool();
+            QVERIFY2(capitals == (note.kind == qarn::FieldKind::Ticker), names[i].data());
+            const bool thousands = textOf(rightOf(field)) == ",000";
+            QVERIFY2(thousands == (note.unit == "in thousands"), names[i].data());
+        }
     }
 }
 

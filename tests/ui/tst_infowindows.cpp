@@ -21,13 +21,15 @@ namespace
 {
 
 // Runs `step` once the About box is up as the modal window, then closes it if
-// the step did not.
+// the step did not. A check that fails inside the loop only ends the step,
+// so the box is closed whatever happened and the caller fails at once.
 int execAboutWith(TAboutBox& about, const std::function<void()>& step)
 {
     QTimer::singleShot(0, &about, [&about, step] {
-        QCOMPARE(QApplication::activeModalWidget(), &about);
-        if (QTest::qWaitForWindowActive(&about))
+        if (QApplication::activeModalWidget() == &about && QTest::qWaitForWindowActive(&about))
             step();
+        else
+            QTest::qFail("the About box is not the active modal window", __FILE__, __LINE__);
         if (about.isVisible())
             about.done(-1);
     });

@@ -1,13 +1,11 @@
 #include <QAction>
 #include <QDialog>
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -57,6 +55,7 @@ private slots:
     void shellCommands_data();
     void shellCommands();
     void disclaimerWithoutLicenceShowsNothing();
+    void fieldsShowTheirTips();
     void stayOnTopTwiceLeavesWindowNormal();
     void aboutShowsTheAboutWindowModally();
     void exitClosesTheWindow();
@@ -98,10 +97,11 @@ QStringList labelNames(Page page)
     return toQStrings(qarn::pageInfo(page).labels);
 }
 
-// Each page's "Calculate" is named after its place in the tab row.
+// Each page's "Calculate", as calc/'s table names it.
 QString buttonOf(Page page)
 {
-    return QStringLiteral("Button%1").arg(int(page) + 1);
+    const std::string_view name = qarn::pageInfo(page).button;
+    return QString::fromUtf8(name.data(), qsizetype(name.size()));
 }
 
 // The controls of a page in tab order: the fields in the order they are read,
@@ -546,10 +546,20 @@ void TestMainWindow::menuCaptionsInOrder()
                 menu << "  " + sub->text() + (sub->isCheckable() ? " [ ]" : "");
         }
     }
-    const QStringList expected{"&File",   "  &Print",           "  &Exit",
-                               "&Mode",   "  &Stay On Top [ ]", "  &Remember Entries [ ]",
-                               "Help",    "  Online Help",      "About",
-                               "  About", "  Disclaimer",       "SelvoQarn.com"};
+    const QStringList expected{"&File",
+                               "  &Print",
+                               "  &Risk Planner",
+                               "  &Exit",
+                               "&Mode",
+                               "  &Stay On Top [ ]",
+                               "  &Remember Entries [ ]",
+                               "Help",
+                               "  Online Help",
+                               "  Handbook",
+                               "About",
+                               "  About",
+                               "  Disclaimer",
+                               "SelvoQarn.com"};
     QCOMPARE(menu, expected);
     QVERIFY(!find<QAction>("StayOnTop1")->isChecked());
 }
@@ -578,23 +588,30 @@ void TestMainWindow::shellCommands()
 
 void TestMainWindow::disclaimerWithoutLicenceShowsNothing()
 {
-    // The desktop's own shell, in a folder without the licence document.
-    QTemporaryDir empty;
-    QVERIFY(empty.isValid());
-    const QString home = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(empty.path()));
-    qarn::DesktopShell shell;
-    TQarnCalcMain window({m_fixture->errors, shell, m_fixture->printer, {}});
-    window.show();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-    const QWidgetList before = QApplication::topLevelWidgets();
-
-    window.findChild<QAction*>("Disclaimer1")->trigger();
-    QTest::qWait(50);
-    QDir::setCurrent(home);
-    QCOMPARE(QApplication::topLevelWidgets(), before);
-    QCOMPARE(QApplication::activeWindow(), &window);
+    // The shell cannot open the licence document: the window asked for it
+    // and says nothing of the failure, as designed.
+    m_fixture->shell.fails = true;
+    find<QAction>("Disclaimer1")->trigger();
+    QCOMPARE(m_fixture->shell.opened, QStringList{"License.rtf"});
     QVERIFY(m_fixture->errors.messages.isEmpty());
+    QCOMPARE(QApplication::activeWindow(), &window());
+}
+
+void TestMainWindow::fieldsShowTheirTips()
+{
+    // Every edit box of every page, the fields and the others, tells what it
+    // wants in its tooltip, as the page table words it.
+    for (const qarn::PageInfo& info : qarn::allPages()) {
+        for (const auto& [names, notes] : {std::pair{info.fields, info.fieldNotes},
+                                           std::pair{info.otherFields, info.otherNotes}}) {
+            for (std::size_t i = 0; i < names.size(); ++i) {
+                const QString name = QString::fromUtf8(names[i].data(), qsizetype(names[i].size()));
+                QCOMPARE(find<QLineEdit>(name)->toolTip(),
+                         QString::fromUtf8(notes[i].tip.data(), qsizetype(notes[i].tip.size())));
+            }
+        }
+    }
+    QCOMPARE(find<QLineEdit>("SizeA")->toolTip(), "Equity in thousands (,000)");
 }
 
 void TestMainWindow::stayOnTopTwiceLeavesWindowNormal()

@@ -65,21 +65,38 @@ void TestPlatform::errorBoxShowsMessageWithFullStop()
     QFETCH(QString, shown);
     qApp->setApplicationDisplayName(QStringLiteral("Selvo Qarn Stock Calculator"));
 
+    // The box is read and closed from the loop it runs; whatever opened is
+    // closed there, so a wrong box fails the checks below instead of
+    // leaving the test waiting on it.
     QString caption, text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons;
-    QTimer::singleShot(0, qApp, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        QVERIFY(box);
-        caption = box->windowTitle();
-        text = box->text();
-        icon = box->icon();
-        buttons = box->standardButtons();
-        box->button(QMessageBox::Ok)->click();
+    bool boxOpened = false;
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        closer.stop();
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        boxOpened = box != nullptr;
+        if (box) {
+            caption = box->windowTitle();
+            text = box->text();
+            icon = box->icon();
+            buttons = box->standardButtons();
+        }
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->done(0);
+        else
+            modal->close();
     });
+    closer.start(10);
     qarn::MessageBoxReporter reporter;
     reporter.showError(message);
+    closer.stop();
 
+    QVERIFY2(boxOpened, "no message box opened");
     QCOMPARE(caption, QStringLiteral("Selvo Qarn Stock Calculator"));
     QCOMPARE(text, shown);
     QCOMPARE(icon, QMessageBox::Critical);

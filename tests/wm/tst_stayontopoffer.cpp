@@ -26,6 +26,7 @@ private slots:
     void offeredAsTheDesktopSays_data();
     void offeredAsTheDesktopSays();
     void followsTheWindowManager();
+    void hiddenWindowIsShownWithItsState();
 };
 
 namespace
@@ -94,6 +95,22 @@ void writeDesktop(CheckWindow check, bool keepsAbove)
     sync();
 }
 
+// The atoms of a window's _NET_WM_STATE property.
+QList<xcb_atom_t> windowState(xcb_window_t window)
+{
+    const std::unique_ptr<xcb_get_property_reply_t, FreeReply> reply(xcb_get_property_reply(
+        connection(),
+        xcb_get_property(connection(), 0, window, atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 0, 1024),
+        nullptr));
+    QList<xcb_atom_t> atoms;
+    if (reply && reply->format == 32) {
+        const auto* values = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+        for (int i = 0; i < xcb_get_property_value_length(reply.get()) / 4; ++i)
+            atoms << values[i];
+    }
+    return atoms;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(CheckWindow)
@@ -143,6 +160,25 @@ void TestStayOnTopOffer::followsTheWindowManager()
     writeDesktop(CheckWindow::Live, true);
     QTRY_VERIFY(availability.isAvailable());
     QCOMPARE(changes.size(), 3);
+}
+
+// A window hidden when Stay On Top changes is shown again with the state in
+// its own property, which a window manager reads as it maps the window (a
+// shown window's change is asked of the window manager: tst_windowmanager).
+// Qt 6.4 shows it as a new native window.
+void TestStayOnTopOffer::hiddenWindowIsShownWithItsState()
+{
+    QWidget window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    for (const bool on : {true, false}) {
+        window.hide();
+        qarn::setStaysOnTop(window, on);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const auto shown = xcb_window_t(window.windowHandle()->winId());
+        QTRY_COMPARE(windowState(shown).contains(atom("_NET_WM_STATE_ABOVE")), on);
+    }
 }
 
 // The bare X server is the test's own, on a display it chooses.

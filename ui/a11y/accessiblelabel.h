@@ -18,8 +18,8 @@ inline QString oneRun(int count, int offset, int* startOffset, int* endOffset)
 }
 
 // A label (a screen reader's view of it, made by enableAccessibleRoles()),
-// visible unless hidden itself. Qt's calls a label on a page
-// not shown invisible, not only not showing, and tells a reader only when
+// visible unless hidden itself. Qt 6.4's (Debian 12's) calls a label on a
+// page not shown invisible, not only not showing, and tells a reader only when
 // showing changes; a reader that met the label then never finds it again
 // (a review of the page finds no caption and no result). Its text is what it
 // shows: a result's name also carries its caption, which a review of the page

@@ -12,35 +12,19 @@
 namespace qarn
 {
 
-namespace
-{
-
-// The ",000" printed right of a field entered in thousands.
-bool showsThousands(const QLineEdit* edit, const QList<QLabel*>& labels)
-{
-    const QRect field = edit->geometry();
-    for (const QLabel* label : labels) {
-        const QRect unit = label->geometry();
-        if (label->text() == QLatin1String(",000") && unit.left() >= field.right() &&
-            unit.top() <= field.bottom() && unit.bottom() >= field.top())
-            return true;
-    }
-    return false;
-}
-
-} // namespace
-
 void nameControls(const PageCaptions& page)
 {
     page.page()->setAccessibleName(page.tabName());
     // Read as the page tab it is, not as a layout filler a reader skips.
     setAccessibleRole(page.page(), QAccessible::PageTab);
     exposeGrid(page);
-    const QList<QLabel*> labels = page.page()->findChildren<QLabel*>();
     for (const PageCaptions::Input& input : page.inputs()) {
         input.edit->setAccessibleName(input.caption);
-        if (showsThousands(input.edit, labels))
-            input.edit->setAccessibleDescription(QStringLiteral("in thousands"));
+        // "in thousands", where the page prints ",000" beside the field.
+        const std::string_view unit = input.note.unit;
+        if (!unit.empty())
+            input.edit->setAccessibleDescription(
+                QString::fromUtf8(unit.data(), qsizetype(unit.size())));
     }
     for (QLabel* label : page.page()->findChildren<QLabel*>())
         if (!label->pixmap().isNull())

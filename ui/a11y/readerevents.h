@@ -1,6 +1,7 @@
 #pragma once
 
-// What a screen reader is told beyond Qt's own filter: only news.
+// What a screen reader is told beyond Qt's own filter: only news. Each rule
+// works around what Qt 6.4 (Debian 12's) tells a reader.
 //
 // An edit box's selection is told only of the field that has the focus, and
 // only once the reader was told of the focus. Qt's edit box selects its text
@@ -14,7 +15,7 @@
 // change: Qt tells of every control of both pages, one event each, which
 // kept a reader busy for seconds. A control hidden only because its page
 // hides is hidden with the page; a label reads as showing whenever it is not
-// hidden itself (accessibleroles.h), so its showing is no news either.
+// hidden itself (accessiblelabel.h), so its showing is no news either.
 //
 // A window is told active once until it is told inactive. Qt tells the
 // window active again each time a menu closes (Stay On Top's among them),

@@ -10,12 +10,13 @@
 // whose own menu gains the item) and through Ctrl+Shift+C. Nothing is copied
 // while a modal window, such as the error box, is open.
 
-#include <QByteArray>
-#include <QList>
 #include <QObject>
 #include <QString>
 
 #include <functional>
+
+// The sheet flavour, `tableBiff8` and `biff8Format`, for those who copy a table.
+#include "ui/pages/biff8sheet.h"
 
 class QAction;
 class QLineEdit;
@@ -26,24 +27,19 @@ namespace qarn
 {
 
 class PageCaptions;
-struct TableCell;
-using TableRow = QList<TableCell>;
 
-// The clipboard format names of the flavours beside text and HTML.
-inline constexpr char biff8Format[] = "Biff8";
-
-// The rows as a workbook stream of one sheet in the binary spreadsheet
-// format (BIFF8, without the compound-file wrapper, as spreadsheets read
-// it from the clipboard): a number cell holds its value with the format
-// that shows it as on screen, every other cell is a text.
-[[nodiscard]] QByteArray tableBiff8(const QList<TableRow>& rows, const QString& decimalPoint);
+// Puts `rows` on the clipboard in the three flavours: text, HTML and Biff8.
+void copyTable(const QList<TableRow>& rows, const QString& decimalPoint);
 
 class CopyResults final : public QObject
 {
 public:
-    // `shown` answers the page shown at the moment of copying; `copied` runs
-    // after each copy made (none while a modal window is open).
-    CopyResults(QWidget* window, std::function<const PageCaptions&()> shown, QString decimalPoint,
+    // `shown` answers the page shown at the moment of copying and
+    // `belonging` how many of its first results belong to its entries (the
+    // others are left out); `copied` runs after each copy made (none while a
+    // modal window is open).
+    CopyResults(QWidget* window, std::function<const PageCaptions&()> shown,
+                std::function<std::size_t()> belonging, QString decimalPoint,
                 std::function<void()> copied);
 
     // Offers the item in the context menus of the page and of its edit boxes.
@@ -53,10 +49,11 @@ public:
     void copy() const;
 
 private:
-    void showEditMenu(QLineEdit* edit, const QPoint& pos) const;
+    void showEditMenu(QLineEdit* edit, const QWidget& page, const QPoint& pos) const;
 
     QAction* m_action;
     std::function<const PageCaptions&()> m_shown;
+    std::function<std::size_t()> m_belonging;
     std::function<void()> m_copied;
     QString m_decimalPoint; // as the window reads and shows numbers
 };

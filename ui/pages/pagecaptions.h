@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "calc/pages.h"
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -18,14 +20,13 @@ class QWidget;
 namespace qarn
 {
 
-struct PageInfo;
-
 class PageCaptions
 {
 public:
     struct Input {
         QString caption;
         QLineEdit* edit = nullptr;
+        FieldNote note; // what it holds, its unit and its tip, from calc/'s table
     };
     struct Result {
         QString row;    // the caption beside it, or a grid cell's row caption
@@ -49,10 +50,14 @@ public:
     [[nodiscard]] QPushButton* calculateButton() const { return m_button; }
 
     // A grid page's results come row by row; its heading over the row
-    // captions ("Approach") and its column headings, left to right.
+    // captions ("Approach") and its column headings, left to right, and the
+    // labels that show them: the rows' captions top to bottom, each column's
+    // first line ("Bull" over "Market") left to right.
     [[nodiscard]] bool isGrid() const { return !m_columns.isEmpty(); }
     [[nodiscard]] const QString& gridCorner() const { return m_corner; }
     [[nodiscard]] const QStringList& gridColumns() const { return m_columns; }
+    [[nodiscard]] const QList<QLabel*>& gridRowHeads() const { return m_rowHeads; }
+    [[nodiscard]] const QList<QLabel*>& gridColumnHeads() const { return m_columnHeads; }
 
 private:
     QWidget* m_page;
@@ -63,6 +68,12 @@ private:
     QPushButton* m_button = nullptr;
     QString m_corner;
     QStringList m_columns;
+    QList<QLabel*> m_rowHeads;
+    QList<QLabel*> m_columnHeads;
 };
+
+// Gives each of the page's edit boxes its tip from calc/'s table: what it
+// wants, in a few words, shown as its tooltip.
+void showFieldTips(const PageCaptions& page);
 
 } // namespace qarn

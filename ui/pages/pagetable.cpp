@@ -1,13 +1,15 @@
 #include "ui/pages/pagetable.h"
 
+#include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 
 #include <optional>
 
 #include "calc/numberfield.h"
 #include "calc/pages.h"
 #include "ui/pages/pagecaptions.h"
-#include "ui/widgets/controls.h"
+#include "ui/widgets/resultlabel.h"
 
 namespace qarn
 {
@@ -20,16 +22,15 @@ TableCell heading(const QString& text)
     return {text, true};
 }
 
-TableCell value(const QString& text)
+TableCell value(const PageCaptions::Result& result)
 {
-    return {text, false, false};
+    return {result.value(), false, false, shownNumber(result.label)};
 }
 
-// An edit box that takes capitals holds a name (a ticker), never a number.
-TableCell input(const QLineEdit* edit)
+// A ticker is a name, never a number, however it looks.
+TableCell input(const PageCaptions::Input& input)
 {
-    return {edit->text(), false,
-            dynamic_cast<const UpperCaseValidator*>(edit->validator()) != nullptr};
+    return {input.edit->text(), false, input.note.kind == FieldKind::Ticker};
 }
 
 } // namespace
@@ -38,26 +39,37 @@ std::optional<CellNumber> cellNumber(const TableCell& cell, const QString& decim
 {
     if (cell.heading || cell.asText)
         return std::nullopt;
-    const std::optional<ShownNumberShape> shape =
-        shownNumberShape(cell.text.toStdString(), decimalPoint.toStdString());
-    if (!shape)
-        return std::nullopt;
-    QString text = cell.text;
-    text.replace(decimalPoint, QStringLiteral("."));
-    bool ok = false;
-    const double number = text.toDouble(&ok);
-    if (!ok)
+    const std::optional<ShownNumber> shown =
+        cell.number ? cell.number
+                    : readShownNumber(cell.text.toStdString(), decimalPoint.toStdString());
+    if (!shown)
         return std::nullopt;
     QString format = QStringLiteral("0");
-    if (shape->decimals > 0)
-        format += QLatin1Char('.') + QString(shape->decimals, u'0');
-    if (shape->exponent)
+    if (shown->shape.decimals > 0)
+        format += QLatin1Char('.') + QString(shown->shape.decimals, u'0');
+    if (shown->shape.exponent)
         format += QStringLiteral("E+00");
-    return CellNumber{number, QString::number(number, 'g', QLocale::FloatingPointShortest), format};
+    return CellNumber{shown->value,
+                      QString::number(shown->value, 'g', QLocale::FloatingPointShortest), format};
+}
+
+QString withFewerDecimals(QString shown, QStringView point, qsizetype length)
+{
+    const qsizetype decimals = shown.indexOf(point);
+    if (shown.size() <= length || decimals < 0)
+        return shown;
+    const qsizetype exponent = shown.indexOf(u'E');
+    const qsizetype end = exponent < 0 ? shown.size() : exponent;
+    const qsizetype cut = std::min(shown.size() - length, end - decimals - point.size());
+    return shown.remove(end - cut, cut);
 }
 
 namespace
 {
+
+// The most characters LibreOffice's HTML import keeps in one line of a cell
+// (its edit engine's paragraph); a number shown longer becomes a text there.
+constexpr qsizetype officeLine = 16367;
 
 // A text a spreadsheet would take as the start of a formula.
 bool startsLikeAFormula(const QString& text)
@@ -68,15 +80,20 @@ bool startsLikeAFormula(const QString& text)
 
 } // namespace
 
-QList<TableRow> pageTable(const PageCaptions& page)
+QList<TableRow> pageTable(const PageCaptions& page, qsizetype belonging)
 {
+    const QList<PageCaptions::Result>& results = page.results();
+    // A result that does not belong to the entries shown leaves its cell empty.
+    const auto shown = [&](const PageCaptions::Result& result) {
+        return &result - results.data() < belonging ? value(result) : TableCell{};
+    };
     QList<TableRow> rows{{heading(page.title())}};
     for (const PageCaptions::Input& input : page.inputs())
-        rows.append({heading(input.caption), qarn::input(input.edit)});
+        rows.append({heading(input.caption), qarn::input(input)});
 
     if (!page.isGrid()) {
         for (const PageCaptions::Result& result : page.results())
-            rows.append({heading(result.caption()), value(result.value())});
+            rows.append({heading(result.caption()), shown(result)});
         return rows;
     }
     TableRow headings{heading(page.gridCorner())};
@@ -88,7 +105,7 @@ QList<TableRow> pageTable(const PageCaptions& page)
     for (qsizetype i = 0; i < cells.size(); ++i) {
         if (gridPlace(std::size_t(i)).column == 0)
             rows.append({heading(cells[i].row)});
-        rows.last() << value(cells[i].value());
+        rows.last() << shown(cells[i]);
     }
     return rows;
 }
@@ -112,6 +129,38 @@ QString tableText(const QList<TableRow>& rows, QString decimalPoint)
     return text;
 }
 
+namespace
+{
+
+// A cell's text as HTML shows it as typed: markup escaped, a TAB or line
+// break a blank (HTML has no TAB, and spreadsheets drop a cell's leading or
+// trailing line breaks), each blank that HTML would fold away (a blank's
+// second, a leading or trailing one) a no-break space, which spreadsheets
+// read as a blank again, and NUL and other control characters left out, as
+// HTML cannot carry them.
+QString htmlText(QString text)
+{
+    text.removeIf(
+        [](QChar c) { return c.unicode() < 0x20 && !QStringView(u"\t\n\r").contains(c); });
+    QString html;
+    html.reserve(text.size());
+    const auto isBlank = [](QChar c) { return QStringView(u" \t\n\r").contains(c); };
+    qsizetype run = 0; // where the text since the last blank begins
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && !isBlank(text.at(i)))
+            continue;
+        html += text.sliced(run, i - run).toHtmlEscaped();
+        if (i < text.size()) {
+            const bool folded = i == 0 || i + 1 == text.size() || isBlank(text.at(i - 1));
+            html += folded ? QStringLiteral("&nbsp;") : QStringLiteral(" ");
+        }
+        run = i + 1;
+    }
+    return html;
+}
+
+} // namespace
+
 QString tableHtml(const QList<TableRow>& rows, QString decimalPoint)
 {
     // The attributes name the English (US) language, 1033, for the format
@@ -126,12 +175,16 @@ QString tableHtml(const QList<TableRow>& rows, QString decimalPoint)
         for (const TableCell& cell : row) {
             const QString tag = cell.heading ? QStringLiteral("th") : QStringLiteral("td");
             QString attributes;
-            if (const auto number = cellNumber(cell, decimalPoint))
-                attributes = numberAttributes.arg(number->value, number->format);
-            else if (!cell.heading && !cell.text.isEmpty())
+            QString shown = cell.text;
+            if (const auto number = cellNumber(cell, decimalPoint)) {
+                attributes = numberAttributes.arg(
+                    number->value, withFewerDecimals(number->format, u".", officeLine));
+                shown = withFewerDecimals(shown, decimalPoint, officeLine);
+            } else if (!cell.heading && !cell.text.isEmpty()) {
                 attributes = textAttributes;
-            html += u'<' + tag + attributes + u'>' + cell.text.toHtmlEscaped() +
-                    QStringLiteral("</") + tag + u'>';
+            }
+            html += u'<' + tag + attributes + u'>' + htmlText(shown) + QStringLiteral("</") + tag +
+                    u'>';
         }
         html += QStringLiteral("</tr>\n");
     }

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "ui/widgets/picture.h"
+#include "ui/widgets/screenonly.h"
 
 namespace qarn
 {
@@ -113,7 +114,17 @@ PageImage paperPicture(QWidget* clientArea, qreal pixelRatio)
         pixelRatio = clientArea->devicePixelRatioF();
     QPixmap picture(clientArea->size() * pixelRatio);
     picture.setDevicePixelRatio(pixelRatio);
+    // What helps only on screen is hidden while the page is painted.
+    QList<QWidget*> hidden;
+    for (QWidget* widget : clientArea->findChildren<QWidget*>()) {
+        if (isScreenOnly(widget) && widget->isVisible()) {
+            widget->hide();
+            hidden << widget;
+        }
+    }
     clientArea->render(&picture);
+    for (QWidget* widget : std::as_const(hidden))
+        widget->show();
     paintPicturesFor(picture, clientArea);
     paintWithoutFocus(picture, clientArea);
     return {picture.toImage(), clientArea->logicalDpiX() * pixelRatio,

@@ -7,9 +7,6 @@ class QWidget;
 namespace qarn
 {
 
-// A printer that states no resolution prints at this many dots per inch.
-inline constexpr qreal kUsualPrinterDpi = 300;
-
 // How many pixels a screen pixel the page gets for a printer of `printerDpi`
 // from a screen of `logicalDpi` (and `screenPixelRatio`): the scale of the
 // pictures' drawing that fits the printer, never fewer than the screen has.

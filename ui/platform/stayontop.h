@@ -40,7 +40,8 @@ private:
 
 // Puts a top-level window above all normal windows, or back among them, on
 // the native window as it is: same window, place, size, maximized state,
-// focus and contents. Qt's own flag change would re-create the window.
+// focus and contents (QWidget::setWindowFlags would re-create the window;
+// the flag is changed on its QWindow instead).
 void setStaysOnTop(QWidget& window, bool on);
 
 } // namespace qarn

@@ -35,6 +35,7 @@ constexpr char pageKey[] = "Page";
 constexpr char generalGroup[] = "General";
 constexpr char fieldsGroup[] = "Fields";
 constexpr char resultsGroup[] = "Results";
+constexpr char plannerGroup[] = "Planner";
 
 constexpr qint64 maxFileSize = EntriesFile::maxFileSize;
 constexpr qsizetype maxTextLength = EntriesFile::maxTextLength;
@@ -46,9 +47,9 @@ constexpr qsizetype maxRawValue = 6 * maxTextLength;
 constexpr int lockTries = 100;
 constexpr unsigned long lockPauseMs = 20;
 
-QString systemReason(int error)
+EntriesError systemFailure(int error)
 {
-    return QString::fromLocal8Bit(std::strerror(error));
+    return {EntriesFailure::System, QString::fromLocal8Bit(std::strerror(error))};
 }
 
 // --- The file's text: the INI lines we write, nothing more ---------------
@@ -250,6 +251,10 @@ RememberedState usableEntries(const RawEntries& raw, const RememberedNames& name
         if (auto value = text(keyOf(resultsGroup, name), names.maxResultLength))
             state.results.insert(name, *value);
     }
+    for (const QString& name : names.planner) {
+        if (auto value = text(keyOf(plannerGroup, name), names.maxFieldLength))
+            state.planner.insert(name, *value);
+    }
     if (const auto page = text(keyOf(generalGroup, QLatin1String(pageKey)), 8)) {
         bool ok = false;
         const int index = page->toInt(&ok, 10);
@@ -265,7 +270,8 @@ QByteArray fileText(const RememberedState& state)
     if (state.page)
         text += QByteArray(pageKey) + '=' + QByteArray::number(*state.page) + '\n';
     for (const auto& [group, texts] :
-         {std::pair{fieldsGroup, &state.fields}, std::pair{resultsGroup, &state.results}}) {
+         {std::pair{fieldsGroup, &state.fields}, std::pair{resultsGroup, &state.results},
+          std::pair{plannerGroup, &state.planner}}) {
         if (texts->isEmpty())
             continue;
         text += QByteArray("\n[") + group + "]\n";
@@ -310,10 +316,10 @@ public:
     FolderLock& operator=(const FolderLock&) = delete;
 
     [[nodiscard]] bool locked() const { return m_locked; }
-    [[nodiscard]] QString reason() const
+    [[nodiscard]] EntriesError failure() const
     {
-        return m_error == EWOULDBLOCK ? QStringLiteral("another copy of the program keeps it busy")
-                                      : systemReason(m_error);
+        return m_error == EWOULDBLOCK ? EntriesError{EntriesFailure::Busy, {}}
+                                      : systemFailure(m_error);
     }
 
 private:
@@ -378,21 +384,21 @@ void removeLeftovers(const QString& path)
 // FIFO, a device or a socket in its place cannot hold the program up.
 struct ReadResult {
     std::optional<QByteArray> bytes;
-    QString failure; // empty when the file is merely missing or too large
+    std::optional<EntriesError> failure; // none when the file is merely missing or too large
 };
 
 ReadResult readWhole(const QString& path)
 {
     const QByteArray name = QFile::encodeName(path);
-    const QString notRegular = QStringLiteral("not a regular file");
+    const EntriesError notRegular{EntriesFailure::NotRegularFile, {}};
     struct stat info = {};
     if (::stat(name.constData(), &info) != 0)
-        return {std::nullopt, errno == ENOENT ? QString() : systemReason(errno)};
+        return {std::nullopt, errno == ENOENT ? std::nullopt : std::optional(systemFailure(errno))};
     if (!S_ISREG(info.st_mode))
         return {std::nullopt, notRegular};
     const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
-        return {std::nullopt, systemReason(errno)};
+        return {std::nullopt, systemFailure(errno)};
     QFile file;
     // Looked at again once open: it may have been swapped meanwhile.
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -409,42 +415,42 @@ ReadResult readWhole(const QString& path)
 }
 
 // Makes a rename in `folder` survive a crash, as fsync does for a file's data.
-std::optional<QString> syncFolder(const QString& folder)
+std::optional<EntriesError> syncFolder(const QString& folder)
 {
     const int fd =
         ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
-        return systemReason(errno);
+        return systemFailure(errno);
     const bool synced = ::fsync(fd) == 0;
     const int error = errno;
     ::close(fd);
-    return synced ? std::nullopt : std::optional<QString>(systemReason(error));
+    return synced ? std::nullopt : std::optional(systemFailure(error));
 }
 
 // Writes `bytes` beside `path` and renames them over it once they are on the
 // disk and read back whole: on a full disk a write can report success for a
 // file cut short, and a crash must leave the old file or the new, whole.
-std::optional<QString> replaceAtomically(const QString& path, const QByteArray& bytes)
+std::optional<EntriesError> replaceAtomically(const QString& path, const QByteArray& bytes)
 {
     QString written;
-    std::optional<QString> failure;
+    std::optional<EntriesError> failure;
     {
         QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
         file.setAutoRemove(false);
         if (!file.open())
-            return file.errorString();
+            return EntriesError{EntriesFailure::System, file.errorString()};
         written = file.fileName();
         if (file.write(bytes) != bytes.size() || !file.flush())
-            failure = file.errorString();
+            failure = EntriesError{EntriesFailure::System, file.errorString()};
         else if (::fsync(file.handle()) != 0)
-            failure = systemReason(errno);
+            failure = systemFailure(errno);
     }
     const auto leftover = [&] { ::unlink(QFile::encodeName(written).constData()); };
     if (!failure && readWhole(written).bytes != bytes)
-        failure = QStringLiteral("the file did not read back as written");
+        failure = EntriesError{EntriesFailure::NotReadBack, {}};
     if (!failure && std::rename(QFile::encodeName(written).constData(),
                                 QFile::encodeName(path).constData()) != 0)
-        failure = systemReason(errno);
+        failure = systemFailure(errno);
     if (failure) {
         leftover();
         return failure;
@@ -471,9 +477,7 @@ EntriesPlace EntriesFile::defaultPlace()
     if (config.isEmpty()) {
         const QString home = absoluteFolder("HOME");
         if (home.isEmpty())
-            return {{},
-                    QStringLiteral("no configuration folder: neither XDG_CONFIG_HOME nor "
-                                   "HOME names an absolute folder")};
+            return {{}, EntriesError{EntriesFailure::NoAbsoluteFolder, {}}};
         config = home == QLatin1String("/") ? QStringLiteral("/.config")
                                             : home + QStringLiteral("/.config");
     }
@@ -509,24 +513,25 @@ LoadedEntries EntriesFile::load(const RememberedNames& names) const
         return {};
     const ReadResult read = readWhole(m_path);
     if (!read.bytes)
-        return {{}, read.failure.isEmpty() ? std::nullopt : std::optional(read.failure)};
+        return {{}, read.failure};
     return {usableEntries(splitEntries(*read.bytes), names), std::nullopt};
 }
 
-std::optional<QString> EntriesFile::merge(const RememberedNames& names,
-                                          const RememberedState& changes, Missing missing) const
+std::optional<EntriesError> EntriesFile::merge(const RememberedNames& names,
+                                               const RememberedState& changes,
+                                               Missing missing) const
 {
     if (m_path.isEmpty())
-        return QStringLiteral("no configuration folder");
+        return EntriesError{EntriesFailure::NoFolder, {}};
     const QString folder = QFileInfo(m_path).absolutePath();
     if (missing == Missing::LeaveAbsent && !QFileInfo::exists(m_path))
         return std::nullopt;
     if (!QDir().mkpath(folder))
-        return QStringLiteral("cannot create the folder %1").arg(QDir::toNativeSeparators(folder));
+        return EntriesError{EntriesFailure::FolderNotMade, QDir::toNativeSeparators(folder)};
 
     const FolderLock lock(m_path, true);
     if (!lock.locked())
-        return lock.reason();
+        return lock.failure();
     removeLeftovers(m_path);
 
     // Looked at again under the lock: another copy may have unchecked.
@@ -537,7 +542,7 @@ std::optional<QString> EntriesFile::merge(const RememberedNames& names,
     RememberedState state;
     if (info.exists()) {
         const ReadResult read = readWhole(m_path);
-        if (!read.failure.isEmpty())
+        if (read.failure)
             return read.failure;
         if (read.bytes)
             state = usableEntries(splitEntries(*read.bytes), names);
@@ -546,16 +551,17 @@ std::optional<QString> EntriesFile::merge(const RememberedNames& names,
         state.fields.insert(it.key(), it.value());
     for (auto it = changes.results.cbegin(); it != changes.results.cend(); ++it)
         state.results.insert(it.key(), it.value());
+    for (auto it = changes.planner.cbegin(); it != changes.planner.cend(); ++it)
+        state.planner.insert(it.key(), it.value());
     if (changes.page)
         state.page = changes.page;
     const QByteArray text = fileText(state);
     if (text.size() > maxFileSize)
-        return QStringLiteral("the entries would take more than %1 MiB, more than is kept")
-            .arg(maxFileSize / (1024 * 1024));
+        return EntriesError{EntriesFailure::TooLarge, {}};
     return replaceAtomically(m_path, text);
 }
 
-std::optional<QString> EntriesFile::remove() const
+std::optional<EntriesError> EntriesFile::remove() const
 {
     if (m_path.isEmpty())
         return std::nullopt;
@@ -563,10 +569,10 @@ std::optional<QString> EntriesFile::remove() const
     {
         const FolderLock lock(m_path, true);
         if (!lock.locked() && QFileInfo::exists(m_path))
-            return lock.reason();
+            return lock.failure();
         // Already gone: another copy unchecked first.
         if (::unlink(QFile::encodeName(m_path).constData()) != 0 && errno != ENOENT)
-            return systemReason(errno);
+            return systemFailure(errno);
         if (lock.locked())
             removeLeftovers(m_path);
     }

@@ -16,22 +16,31 @@
 
 #include <optional>
 
+#include "ui/remember/entriesfailure.h"
+
 namespace qarn
 {
 
-// The entries of the window: texts by control name, and the page shown.
+// The entries of the window: texts by control name, and the page shown;
+// the Risk Planner's fields (and its risk's unit) by name, in a section of
+// their own.
 struct RememberedState {
     QHash<QString, QString> fields;
     QHash<QString, QString> results;
     std::optional<int> page;
+    QHash<QString, QString> planner;
 
-    [[nodiscard]] bool isEmpty() const { return fields.isEmpty() && results.isEmpty() && !page; }
+    [[nodiscard]] bool isEmpty() const
+    {
+        return fields.isEmpty() && results.isEmpty() && !page && planner.isEmpty();
+    }
 };
 
 // What a load looks up, and how much it takes.
 struct RememberedNames {
     QStringList fields;
     QStringList results;
+    QStringList planner;
     int pageCount = 0;
     qsizetype maxFieldLength = 0;
     qsizetype maxResultLength = 0;
@@ -41,13 +50,13 @@ struct RememberedNames {
 // but cannot be opened as a regular file.
 struct LoadedEntries {
     RememberedState state;
-    std::optional<QString> failure;
+    std::optional<EntriesError> failure;
 };
 
 // Where the file goes, or why there is no such place.
 struct EntriesPlace {
-    QString path;   // empty when there is no usable configuration folder
-    QString reason; // why, when there is none
+    QString path;                        // empty when there is no usable configuration folder
+    std::optional<EntriesError> failure; // why, when there is none
 };
 
 class EntriesFile
@@ -88,13 +97,13 @@ public:
     // Writes `changes` onto the file as it is now, entry by entry, keeping
     // the rest of what it holds: written beside it, read back, then renamed
     // over it, so a crash or a full disk leaves the previous file intact.
-    // Copies of the program take turns. Returns the reason on failure.
-    [[nodiscard]] std::optional<QString>
+    // Copies of the program take turns. Returns the failure, if any.
+    [[nodiscard]] std::optional<EntriesError>
     merge(const RememberedNames& names, const RememberedState& changes, Missing missing) const;
 
     // Deletes the file, and the program's folder if nothing else is left in
-    // it. Returns the reason when the file is still there.
-    [[nodiscard]] std::optional<QString> remove() const;
+    // it. Returns the failure when the file is still there.
+    [[nodiscard]] std::optional<EntriesError> remove() const;
 
 private:
     QString m_path;

@@ -1,6 +1,7 @@
 #include "ui/remember/rememberedentries.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QEvent>
 #include <QGuiApplication>
@@ -11,14 +12,17 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "calc/numberfield.h"
 #include "calc/pages.h"
+#include "ui/widgets/calculatedentries.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/errorbox.h"
+#include "ui/widgets/resultlabel.h"
 
 namespace qarn
 {
@@ -29,22 +33,18 @@ namespace
 // A result is a number as calc/ shows it or "N/A"; well above the longest.
 constexpr qsizetype maxResultLength = 64;
 
-// A label would take markup as rich text, and rich text can name files to
-// load: a restored result must have a shape the program shows (a number
-// with its sign, separator and exponent, or "N/A"), or be empty, nothing
-// else. Results kept under another locale have its separator, '.' or ',':
-// they are still kept results and are restored as they were written.
-bool showableResult(const QString& text, std::string_view windowSeparator)
+// Result labels show plain text, so a restored result needs no shape of
+// today's numbers (a later program may show them otherwise): only to fit a
+// label, with no control or format character (a line break, a direction mark
+// that would show "2.00" as "00.2").
+bool showableResult(const QString& text)
 {
-    if (text.isEmpty())
-        return true;
-    const std::string shown = text.toStdString();
-    for (const std::string_view separator :
-         {windowSeparator, std::string_view("."), std::string_view(",")}) {
-        if (isShownResult(shown, separator))
-            return true;
-    }
-    return false;
+    if (text.size() > maxResultLength)
+        return false;
+    for (const QChar c : text)
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
+            return false;
+    return true;
 }
 
 // The pages whose fields or results differ between `now` and `before`, each
@@ -97,9 +97,9 @@ QString withoutOverlongPages(RememberedState& changed, const QHash<QString, int>
 
 RememberedEntries::RememberedEntries(QWidget& window, QAction& item, QTabWidget& pages,
                                      const EntriesPlace& place, ErrorReporter& errors,
-                                     std::string decimalSeparator)
+                                     std::string decimalSeparator, CalculatedEntries& calculated)
     : QObject(&window), m_file(place.path), m_errors(errors), m_window(window), m_item(item),
-      m_pages(pages), m_decimalSeparator(std::move(decimalSeparator))
+      m_pages(pages), m_decimalSeparator(std::move(decimalSeparator)), m_calculated(calculated)
 {
     for (QLineEdit* edit : m_pages.findChildren<QLineEdit*>()) {
         if (!edit->objectName().isEmpty())
@@ -126,10 +126,10 @@ RememberedEntries::RememberedEntries(QWidget& window, QAction& item, QTabWidget&
                 m_pageOf.insert(control->objectName(), page);
     }
 
-    if (place.path.isEmpty() && !place.reason.isEmpty()) {
+    if (place.path.isEmpty() && place.failure) {
         // Nowhere to keep anything: the item says why instead.
         m_item.setEnabled(false);
-        const QString why = QStringLiteral("Remember Entries is unavailable: %1").arg(place.reason);
+        const QString why = entriesUnavailableMessage(*place.failure);
         m_item.setToolTip(why);
         m_item.setStatusTip(why);
         return;
@@ -149,13 +149,35 @@ RememberedEntries::RememberedEntries(QWidget& window, QAction& item, QTabWidget&
 
 bool RememberedEntries::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == &m_window && event->type() == QEvent::Show && !m_unreadBecause.isEmpty()) {
+    if (watched == &m_window && event->type() == QEvent::Show && m_unreadBecause) {
         m_window.removeEventFilter(this);
-        QTimer::singleShot(0, this, [this, reason = std::exchange(m_unreadBecause, {})] {
-            tell(QStringLiteral("read"), reason, Telling::Box);
+        QTimer::singleShot(0, this, [this, error = *std::exchange(m_unreadBecause, {})] {
+            tell(EntriesStep::Read, error, Telling::Box);
         });
     }
     return QObject::eventFilter(watched, event);
+}
+
+void RememberedEntries::keepPlanner(const QList<QWidget*>& entries)
+{
+    m_planner = entries;
+    for (const QWidget* entry : entries)
+        m_names.planner.append(entry->objectName());
+    if (m_item.isChecked() && m_file.exists()) {
+        const RememberedState kept = m_file.load(m_names).state;
+        for (QWidget* entry : std::as_const(m_planner)) {
+            const auto it = kept.planner.constFind(entry->objectName());
+            if (it == kept.planner.cend())
+                continue;
+            if (auto* edit = qobject_cast<QLineEdit*>(entry))
+                edit->setText(*it);
+            // A choice takes only one of its own items.
+            else if (auto* choice = qobject_cast<QComboBox*>(entry);
+                     choice && choice->findText(*it) >= 0)
+                choice->setCurrentIndex(choice->findText(*it));
+        }
+    }
+    m_saved.planner = current().planner;
 }
 
 void RememberedEntries::windowClosing()
@@ -178,7 +200,7 @@ void RememberedEntries::toggled(bool checked)
         m_saved = {};
         save(EntriesFile::Missing::Create, Telling::Box);
     } else if (const auto failure = m_file.remove()) {
-        tell(QStringLiteral("delete"), *failure, Telling::Box);
+        tell(EntriesStep::Delete, *failure, Telling::Box);
     }
     showTruth();
 }
@@ -194,32 +216,32 @@ void RememberedEntries::save(EntriesFile::Missing missing, Telling telling)
 {
     const RememberedState now = current();
     RememberedState changed = changedPages(now, m_saved, m_pageOf);
+    // The planner's section goes whole, as a page does, unless a field is
+    // too long to keep.
+    if (now.planner != m_saved.planner &&
+        std::ranges::none_of(now.planner, [](const QString& text) {
+            return text.size() > EntriesFile::maxTextLength;
+        }))
+        changed.planner = now.planner;
     const QString overlong = withoutOverlongPages(changed, m_pageOf);
     if (changed.isEmpty() && overlong.isEmpty() && missing == EntriesFile::Missing::LeaveAbsent)
         return;
     if (const auto failure = m_file.merge(m_names, changed, missing)) {
-        tell(QStringLiteral("save the entries to"), *failure, telling);
+        tell(EntriesStep::Save, *failure, telling);
         return;
     }
     m_saved = now;
-    if (!overlong.isEmpty()) {
-        tell(QStringLiteral("save the entries to"),
-             QStringLiteral("%1 holds more than %2 characters, more than is kept; its page is "
-                            "kept as it was")
-                 .arg(overlong)
-                 .arg(EntriesFile::maxTextLength),
-             telling);
-    }
+    if (!overlong.isEmpty())
+        tell(EntriesStep::Save, {EntriesFailure::FieldTooLong, overlong}, telling);
 }
 
-void RememberedEntries::tell(const QString& what, const QString& reason, Telling telling)
+void RememberedEntries::tell(EntriesStep step, const EntriesError& error, Telling telling)
 {
     // Once a run: the program goes on without the saving.
     if (m_told)
         return;
     m_told = true;
-    const QString message = QStringLiteral("Remember Entries: cannot %1 %2: %3")
-                                .arg(what, QDir::toNativeSeparators(m_file.path()), reason);
+    const QString message = entriesFailureMessage(step, m_file.path(), error);
     qWarning().noquote() << message;
     if (telling == Telling::Box)
         m_errors.showError(message);
@@ -230,9 +252,23 @@ RememberedState RememberedEntries::current() const
     RememberedState state;
     for (const QLineEdit* edit : m_fields)
         state.fields.insert(edit->objectName(), edit->text());
-    for (const QLabel* label : m_results)
-        state.results.insert(label->objectName(), label->text());
+    // Results that no longer belong to the fields beside them are kept
+    // blank, so a start never shows them with entries that did not give them.
+    qsizetype at = 0; // m_results holds every page's labels in turn
+    for (const PageInfo& info : allPages()) {
+        const std::size_t belonging = m_calculated.belonging(info.page);
+        for (std::size_t k = 0; k < info.labels.size(); ++k) {
+            const QLabel* label = m_results[at++];
+            state.results.insert(label->objectName(), k < belonging ? label->text() : QString());
+        }
+    }
     state.page = m_pages.currentIndex();
+    for (const QWidget* entry : m_planner) {
+        if (const auto* edit = qobject_cast<const QLineEdit*>(entry))
+            state.planner.insert(entry->objectName(), edit->text());
+        else if (const auto* choice = qobject_cast<const QComboBox*>(entry))
+            state.planner.insert(entry->objectName(), choice->currentText());
+    }
     return state;
 }
 
@@ -251,10 +287,22 @@ void RememberedEntries::restore()
         if (it != state.fields.cend())
             edit->setText(*it);
     }
-    for (QLabel* label : m_results) {
-        const auto it = state.results.constFind(label->objectName());
-        if (it != state.results.cend() && showableResult(*it, m_decimalSeparator))
-            setFittedText(label, *it);
+    // Kept results were calculated from the fields kept beside them, the
+    // labels set first to last; one kept blank leaves its label as designed.
+    qsizetype at = 0;
+    for (const PageInfo& info : allPages()) {
+        std::size_t restored = 0;
+        for (std::size_t k = 0; k < info.labels.size(); ++k) {
+            QLabel* label = m_results[at++];
+            const auto it = state.results.constFind(label->objectName());
+            if (it == state.results.cend() || it->trimmed().isEmpty() || !showableResult(*it))
+                continue;
+            showResult(label, *it, readShownNumber(it->toStdString(), m_decimalSeparator));
+            if (restored == k)
+                ++restored;
+        }
+        if (restored > 0)
+            m_calculated.calculated(info.page, restored);
     }
     // The page control takes the focus along to the new page's first field.
     if (state.page)

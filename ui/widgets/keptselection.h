@@ -10,11 +10,11 @@ class QWidget;
 namespace qarn
 {
 
-// Keeps an edit box's selection while the menu bar has the keyboard. Qt's
-// edit box drops its selection whenever the menu bar takes the focus (Alt,
-// Alt+M ...), so the first field's selected "0" would take the typed number
-// after it instead of giving way to it. Using a menu leaves the field as it
-// was.
+// Keeps an edit box's selection while the menu bar has the keyboard. Qt 6.4's
+// (Debian 12's) edit box drops its selection whenever the menu bar takes the
+// focus (Alt, Alt+M ...), so the first field's selected "0" would take the
+// typed number after it instead of giving way to it. Using a menu leaves the
+// field as it was.
 class KeptSelection final : public QObject
 {
 public:

@@ -1,9 +1,12 @@
-#include "ui/a11y/focusring.h"
+#include "ui/widgets/focusring.h"
 
+#include <QEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QStyleOption>
+
+#include "ui/widgets/screenonly.h"
 
 namespace qarn
 {
@@ -51,6 +54,60 @@ void FocusRingStyle::drawPrimitive(PrimitiveElement element, const QStyleOption*
     QProxyStyle::drawPrimitive(element, option, painter, widget);
     if (element == PE_PanelLineEdit)
         drawRing(*option, painter);
+}
+
+FocusFrame::FocusFrame(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    // Never on paper, as the rings of the edit boxes and buttons.
+    markScreenOnly(this);
+    hide();
+}
+
+void FocusFrame::follow(QWidget* target)
+{
+    target->installEventFilter(this);
+}
+
+bool FocusFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    const auto* target = static_cast<const QWidget*>(watched);
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        ring(target);
+        break;
+    case QEvent::FocusOut:
+        hide();
+        break;
+    case QEvent::Move:
+    case QEvent::Resize:
+        // A new result resizes its label.
+        if (target->hasFocus())
+            ring(target);
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+void FocusFrame::ring(const QWidget* target)
+{
+    // Outside the label, so its text stays as clear as without the ring.
+    const int margin = FocusRingStyle::ringWidth + 1;
+    setGeometry(target->geometry().adjusted(-margin, -margin, margin, margin));
+    raise();
+    show();
+}
+
+void FocusFrame::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    QStyleOption option;
+    option.initFrom(this);
+    option.state |= QStyle::State_HasFocus;
+    drawRing(option, &painter);
 }
 
 void showFocusRings(QWidget* root, QStyle* style)

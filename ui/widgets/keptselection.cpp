@@ -1,4 +1,4 @@
-#include "ui/a11y/keptselection.h"
+#include "ui/widgets/keptselection.h"
 
 #include <QFocusEvent>
 #include <QLineEdit>

@@ -6,8 +6,7 @@
 // Unfocused controls look exactly as the platform style draws them.
 
 #include <QProxyStyle>
-
-class QWidget;
+#include <QWidget>
 
 namespace qarn
 {
@@ -15,6 +14,8 @@ namespace qarn
 class FocusRingStyle final : public QProxyStyle
 {
 public:
+    using QProxyStyle::QProxyStyle;
+
     // The ring's colour, the control's highlight (the application's unless
     // the form gives the control one): it stands out from the white of an
     // edit box, the grey of a button and the black of the page alike.
@@ -25,6 +26,27 @@ public:
                      const QWidget* widget) const override;
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                        const QWidget* widget) const override;
+};
+
+// The same ring round controls that draw none of their own (a grid's result
+// labels, which take the keyboard only by Ctrl+G): a clear widget of its own
+// above the control that has the keyboard, drawn just outside its edge and
+// shown only while one of them has it. Mouse clicks pass through.
+class FocusFrame final : public QWidget
+{
+public:
+    // A child of `parent`, the controls' parent.
+    explicit FocusFrame(QWidget* parent);
+
+    // Rings `target` whenever it has the keyboard.
+    void follow(QWidget* target);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void ring(const QWidget* target);
 };
 
 // Gives every push button and edit box under `root` the ring; `style` stays

@@ -1,4 +1,4 @@
-#include "ui/a11y/disableditems.h"
+#include "ui/widgets/disableditems.h"
 
 #include <QMenu>
 
