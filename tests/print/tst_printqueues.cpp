@@ -4,11 +4,16 @@
 #include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 #include <QThread>
 #include <QTransform>
 
+#include <arpa/inet.h>
 #include <cups/cups.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "print/printingsystem.h"
 #include "tests/print/pdfpage.h"
@@ -31,6 +36,7 @@ private slots:
     void pageOnEveryQueueAndPaper();
     void printerAndOptionsAsLp_data();
     void printerAndOptionsAsLp();
+    void sharedQueueWithAnotherServersCustomDefault();
 
 private:
     [[nodiscard]] QString driverlessDir() const;
@@ -350,6 +356,22 @@ QString runAs(const QString& user, const QStringList& environment, const QString
         .trimmed();
 }
 
+// A loopback port nobody listens on now.
+int freeLoopbackPort()
+{
+    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    const bool bound = probe >= 0 &&
+                       ::bind(probe, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
+                       ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) == 0;
+    if (probe >= 0)
+        ::close(probe);
+    return bound ? ntohs(address.sin_port) : 0;
+}
+
 // The newest job's queue and the attributes asked for, as "name=value".
 std::pair<QString, QStringList> newestJob(const QStringList& names)
 {
@@ -526,6 +548,76 @@ void TestPrintQueues::printerAndOptionsAsLp()
     QVERIFY(qGray(page.pixel(15, 15)) < 128);
     QVERIFY(qGray(page.pixel(qRound(screenSize.width()) - 15, qRound(screenSize.height()) - 15)) >
             128);
+}
+
+// A driverless queue (-m everywhere) on a queue another server shares, whose
+// driver's default there is a custom size: the remote server states it as
+// custom_148.52x209.9mm (cups-pdf's A5), the local queue as media-default
+// "unknown"; its driver file names it, and the page prints at full size on
+// it, as lp's does.
+void TestPrintQueues::sharedQueueWithAnotherServersCustomDefault()
+{
+    const QString remote = qEnvironmentVariable("QARN_CUPS_DIR") + QStringLiteral("-remote");
+    const int port = freeLoopbackPort();
+    QVERIFY(port > 0);
+    QProcess start;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QARN_CUPS_LISTEN"),
+                       QStringLiteral("127.0.0.1:%1").arg(port));
+    start.setProcessEnvironment(environment);
+    start.setProcessChannelMode(QProcess::ForwardedChannels);
+    start.start(QStringLiteral("bash"),
+                {QStringLiteral(QARN_CUPS_SCRIPT), QStringLiteral("start"), remote});
+    QVERIFY(start.waitForFinished(30000) && start.exitCode() == 0);
+    const auto stop = qScopeGuard([&] {
+        QProcess::execute(QStringLiteral("bash"),
+                          {QStringLiteral(QARN_CUPS_SCRIPT), QStringLiteral("stop"), remote});
+    });
+    QCOMPARE(QProcess::execute(QStringLiteral("lpadmin"),
+                               {QStringLiteral("-h"), remote + QStringLiteral("/cups.sock"),
+                                QStringLiteral("-p"), QStringLiteral("QarnPDF"),
+                                QStringLiteral("-o"), QStringLiteral("PageSize=A5"),
+                                QStringLiteral("-o"), QStringLiteral("printer-is-shared=true")}),
+             0);
+    admin({QStringLiteral("-x"), QStringLiteral("QarnShared")});
+    QVERIFY(admin({QStringLiteral("-p"), QStringLiteral("QarnShared"), QStringLiteral("-E"),
+                   QStringLiteral("-v"),
+                   QStringLiteral("ipp://127.0.0.1:%1/printers/QarnPDF").arg(port),
+                   QStringLiteral("-m"), QStringLiteral("everywhere")}));
+
+    const QString received = remote + QStringLiteral("/out");
+    QStringList before = qarn::test::producedPdfs(received);
+    const QStringList chosen{QStringLiteral("LPDEST=QarnShared"), QStringLiteral("HOME=") + remote};
+    const QString printed =
+        runAs(QStringLiteral("root"), chosen,
+              {QStringLiteral("QT_QPA_PLATFORM=offscreen"),
+               QCoreApplication::applicationDirPath() + QStringLiteral("/printonce")});
+    QVERIFY2(printed.startsWith(QLatin1String("printed")), qPrintable(printed));
+    QString why;
+    const QString pdf = qarn::test::waitForNewPdf(before, 30000, received, &why);
+    QVERIFY2(!pdf.isEmpty(), qPrintable(why));
+    const QRectF box = mediaBox(pdf);
+    const QRectF picture = darkArea(pdf);
+    qInfo("shared queue: MediaBox %.1f x %.1f pt, picture at (%.1f, %.1f) pt, %.1f x %.1f pt",
+          box.width(), box.height(), picture.x(), picture.y(), picture.width(), picture.height());
+    QVERIFY2(qAbs(box.width() - 421) < 1.5 && qAbs(box.height() - 595) < 1.5,
+             qPrintable(QStringLiteral("MediaBox %1 x %2").arg(box.width()).arg(box.height())));
+    const QSizeF screenSize = QSizeF(kPicture) * kPointsPerInch / kScreenDpi;
+    QVERIFY2(qAbs(picture.width() - screenSize.width()) < 2 &&
+                 qAbs(picture.height() - screenSize.height()) < 2 && picture.x() < 2 &&
+                 picture.y() < 2,
+             qPrintable(QStringLiteral("%1 x %2 pt at %3, %4")
+                            .arg(picture.width())
+                            .arg(picture.height())
+                            .arg(picture.x())
+                            .arg(picture.y())));
+
+    // lp's, on the same queue: the same paper.
+    before = qarn::test::producedPdfs(received);
+    const QString lpSaid = runAs(QStringLiteral("root"), chosen, {QStringLiteral("lp"), pdf});
+    const QString lpPdf = qarn::test::waitForNewPdf(before, 30000, received, &why);
+    QVERIFY2(!lpPdf.isEmpty(), qPrintable(lpSaid + QLatin1Char(' ') + why));
+    QCOMPARE(mediaBox(lpPdf), box);
 }
 
 QTEST_MAIN(TestPrintQueues)
