@@ -6,14 +6,17 @@
 //   printing.h        the seam, one job at a time
 //   printfailure.h    why a print failed, and its words
 //   printingmodule.h  finds, checks and loads the module on first use
-//   printingsystem.h  inside the module: the page to the default printer, off
+//   printingsystem.h  inside the module: the page to the chosen printer, off
 //                     the window's thread, within the hand-over's deadlines
 //   printserverconnection.h  inside the module: the one connection to the
 //                     print server, each failure told in words of its own
 //   handoverlimit.h   inside the module: the deadlines, and the cut that
 //                     enforces them from outside
-//   printerdefaults.h inside the module: the paper and resolution a printer
-//                     states as its defaults
+//   printerdefaults.h inside the module: the paper, orientation and
+//                     resolution a printer states as its defaults, and
+//                     the options that change them
+//   printdestination.h inside the module: the printer and its options,
+//                     chosen as lp chooses them
 
 #include <QImage>
 #include <QString>

@@ -285,7 +285,10 @@ private:
 
     // The printer as the print system's own commands choose it: LPDEST,
     // PRINTER, the user's and the system's lpoptions, else the server's
-    // default; with the options lpoptions gives it.
+    // default; with the options lpoptions gives it. The look-up is our own
+    // request on the bounded connection rather than cupsGetNamedDest, whose
+    // requests take an answer of any size and tell a closed connection, a
+    // non-IPP answer and a refusal apart only as "not found".
     std::optional<PrintFailure> findPrinter()
     {
         const DestinationSources sources = DestinationSources::ofThisProcess();
