@@ -8,7 +8,9 @@ standard output, and serves until killed. It answers CUPS-Get-Default and
 Get-Printer-Attributes for one printer "Fake" (A4 with 5 mm margins,
 300 dpi), Create-Job and Send-Document (the document is written to
 OUT_DIR/job.pdf). MODE is "healthy", "tls-only", "dpcm" (the resolution stated
-as 118 dots per centimetre), "unequal" (600 dots per inch across, 300 down), or BEHAVIOUR:STEP with STEP one of lookup,
+as 118 dots per centimetre), "unequal" (600 dots per inch across, 300 down),
+"nopaper" (no paper stated, a driver named, its driver file not found),
+"dripdriver" (the same, the driver file dripped without end), or BEHAVIOUR:STEP with STEP one of lookup,
 create, send and BEHAVIOUR one of:
   drip      the answer one byte every 50 ms
   headers   endless header lines
@@ -82,9 +84,12 @@ def printer_attributes(port, mode):
         resolution = attr(0x32, "printer-resolution-default", struct.pack(">iib", 600, 300, 3))
     else:
         resolution = attr(0x32, "printer-resolution-default", struct.pack(">iib", 300, 300, 3))
+    paper = media_col + keyword(0x44, "media-default", "iso_a4_210x297mm")
+    if mode in ("nopaper", "dripdriver"):
+        paper = keyword(0x41, "printer-make-and-model", "Fake Driver")
     return (b"\x04" + keyword(0x42, "printer-name", "Fake")
             + keyword(0x45, "printer-uri-supported", "ipp://127.0.0.1:%d/printers/Fake" % port)
-            + media_col + keyword(0x44, "media-default", "iso_a4_210x297mm") + resolution)
+            + paper + resolution)
 
 
 def answer(status, request_id, body=b""):
@@ -108,6 +113,8 @@ def read_request(conn, buffered):
             return None, b""
         buffered += data
     head, rest = buffered.split(b"\r\n\r\n", 1)
+    if head.startswith(b"GET "):
+        return b"GET", rest
     headers = {}
     for line in head.split(b"\r\n")[1:]:
         key, _, value = line.partition(b":")
@@ -217,6 +224,15 @@ def serve(conn, port, mode, out):
             return
         while True:
             body, buffered = read_request(conn, buffered)
+            if body == b"GET" and mode == "dripdriver":
+                conn.sendall(b"HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n"
+                             b"Content-Length: 100000\r\n\r\n")
+                while True:
+                    conn.sendall(b"*")
+                    time.sleep(0.05)
+            if body == b"GET":
+                conn.sendall(b"HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n")
+                continue
             if body is None or len(body) < 8:
                 return
             _, operation, request_id = struct.unpack(">HHi", body[:8])

@@ -141,6 +141,7 @@ void TestPrintMisbehaving::misbehavingServerIsToldWithin5Seconds_data()
     QTest::newRow("silent at page")         << "silent:send"     << PrintProblem::NoFullAnswer    << send   << fake << QString();
     QTest::newRow("endless headers")        << "headers:lookup"  << PrintProblem::NoFullAnswer    << lookup << QString() << QString();
     QTest::newRow("endless headers at job") << "headers:create"  << PrintProblem::NoFullAnswer    << create << fake << QString();
+    QTest::newRow("driver file dripped")    << "dripdriver"      << PrintProblem::NoFullAnswer    << PrintStep::ReadDriver << fake << QString();
     QTest::newRow("huge answer")            << "huge:lookup"     << PrintProblem::AnswerTooLarge  << lookup << QString() << QString();
     QTest::newRow("endless chunked answer") << "chunked:lookup"  << PrintProblem::AnswerTooLarge  << lookup << QString() << QString();
     QTest::newRow("endless answer to close") << "toclose:lookup" << PrintProblem::AnswerTooLarge  << lookup << QString() << QString();
@@ -211,6 +212,8 @@ void TestPrintMisbehaving::healthyServerTakesThePage_data()
     // Painted for 600 dpi across (three pixels a screen pixel), and drawn
     // at the same size down where the printer has half the dots.
     QTest::newRow("600 x 300 dpi") << "unequal";
+    // No paper stated and no driver file to name one: the locale's A4.
+    QTest::newRow("no paper, no driver file") << "nopaper";
     QTest::newRow("slow to create the job") << "slow:create";
     // Asked again after a moment, the server takes the job.
     QTest::newRow("busy once at the job") << "busyonce:create";
