@@ -26,11 +26,10 @@
 #include "ui/widgets/disableditems.h"
 #include "ui/widgets/errorbox.h"
 #include "ui/widgets/focusring.h"
-#include "ui/widgets/keptselection.h"
+#include "ui/widgets/focusselection.h"
 #include "ui/widgets/links.h"
 #include "ui/widgets/openlink.h"
 #include "ui/widgets/resultlabel.h"
-#include "ui/widgets/selectonfocus.h"
 #include "ui/widgets/windowplacement.h"
 #include "ui_form.h"
 
@@ -89,8 +88,7 @@ TQarnCalcMain::TQarnCalcMain(const qarn::MainWindowServices& services, QWidget* 
     auto* menuKeys = new qarn::ReachableDisabledItems;
     menuKeys->setParent(this);
     qarn::reachDisabledItems(this, menuKeys);
-    new qarn::KeptSelection(this);
-    new qarn::SelectOnFocus(this);
+    new qarn::FocusSelection(this);
     m_spoken = new qarn::SpokenPages(*ui->PageControl1, m_captions);
     // The first field takes the focus with its text selected, as a field
     // reached with Tab or Enter does, so typing replaces the design "0".
