@@ -95,4 +95,15 @@ if(PKG_CONFIG_FOUND)
         file(RELATIVE_PATH completions_dir ${bash_completion_prefix} ${bash_completions})
     endif()
 endif()
-install(FILES completion/qarncalc-cli DESTINATION ${completions_dir})
+# Its page names are the program's own, as --help lists them.
+set(completion ${CMAKE_CURRENT_BINARY_DIR}/completion/qarncalc-cli)
+add_custom_command(
+    OUTPUT ${completion}
+    COMMAND ${CMAKE_COMMAND} "-DPROGRAM=${CMAKE_CROSSCOMPILING_EMULATOR};$<TARGET_FILE:qarncalc-cli>"
+            -DSOURCE=${CMAKE_CURRENT_SOURCE_DIR}/completion/qarncalc-cli.in -DOUTPUT=${completion}
+            -P ${CMAKE_CURRENT_SOURCE_DIR}/completion/withpages.cmake
+    DEPENDS completion/qarncalc-cli.in completion/withpages.cmake qarncalc-cli
+    COMMENT "Bash completion for qarncalc-cli"
+    VERBATIM)
+add_custom_target(qarncalc_completion ALL DEPENDS ${completion})
+install(FILES ${completion} DESTINATION ${completions_dir})
