@@ -11,6 +11,7 @@ Everything started here is stopped here, by process id.
     atspi_tree.py PATH-TO-qarncalc
 """
 import collections
+import json
 import os
 import sys
 import tempfile
@@ -21,20 +22,14 @@ import processes  # noqa: E402
 from accessibletree import descendants  # noqa: E402
 from processes import read_line, start, stop  # noqa: E402
 
-PAGES = ["Plan", "Size", "PTU-L", "PTU-S", "PTD-L", "PTD-S", "Stop-L", "Stop-S"]
-# Each page's edit boxes in tab order, by the captions beside them.
-CAPTIONS = {
-    "Plan": ["Entry Price", "Target Price", "Stop Loss", "Position Size", "Ticker"],
-    "Size": ["Equity", "Stock Price", "Stop Loss", "Avg Volume", "Avg 5 Day Range"],
-    "PTU-L": ["High", "Low", "Ticker", "Price"],
-    "PTU-S": ["High", "Low", "Ticker", "Price"],
-    "PTD-L": ["High", "Low", "Ticker", "Price"],
-    "PTD-S": ["High", "Low", "Ticker", "Price"],
-    "Stop-L": ["High Since Entry", "Entry Price", "Target Price", "Position Size",
-               "Initial Stop Price", "Ticker"],
-    "Stop-S": ["Low Since Entry", "Entry Price", "Target Price", "Position Size",
-               "Initial Stop Price", "Ticker"],
-}
+# The pages as a user meets them, written once by hand for every test that
+# expects them: the tab names in order, and each page's edit boxes in tab
+# order by the captions beside them.
+with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support",
+                       "pages.json"), encoding="utf-8") as pages_file:
+    _PAGES_AS_SEEN = json.load(pages_file)["pages"]
+PAGES = [page["tab"] for page in _PAGES_AS_SEEN]
+CAPTIONS = {page["tab"]: [caption for _, caption in page["editBoxes"]] for page in _PAGES_AS_SEEN}
 # What the reader hears after a calculation, and the texts typed for it.
 CALCULATIONS = [
     ("Plan", {"Entry Price": "10", "Target Price": "12", "Stop Loss": "9",

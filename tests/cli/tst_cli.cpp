@@ -12,6 +12,7 @@
 
 #include "cli/batchrunner.h"
 #include "cli/commandline.h"
+#include "tests/support/pagesasseen.h"
 
 namespace
 {
@@ -123,7 +124,7 @@ QByteArray batchInProcess(const QByteArray& input)
 
 const QByteArray usageLine = "\nusage: qarncalc-cli [--captions] PAGE TEXT...\n";
 const QByteArray invalid = "' is not a valid floating point value.";
-const QByteArray pageList = " (pages: plan size ptu-l ptu-s ptd-l ptd-s stop-l stop-s)";
+const QByteArray pageList = " (pages: " + pageNames() + ")";
 
 // A text for the property test: good numbers, bad texts, empties, huge
 // exponents, long digit runs and non-ASCII characters.
@@ -340,7 +341,7 @@ void TestCli::help_data()
         "       qarncalc-cli [--captions] risk KEY=VALUE...\n"
         "       qarncalc-cli [--captions] --batch < LINES\n"
         "       qarncalc-cli --help | --version\n"
-        "pages: plan size ptu-l ptu-s ptd-l ptd-s stop-l stop-s\n");
+        "pages: " + pageNames() + "\n");
     QTest::newRow("risk keys") << QByteArray(
         "    risk, risk-amount   Risk\n"
         "        the budget: % of Equity (above 0, at most 100) or an amount of money\n");
