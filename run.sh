@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts the calculator.
+# Installs what is missing, builds the programs, and starts the calculator.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -12,5 +12,7 @@ fi
 source scripts/packages.sh
 
 qarn_ensure_packages "${QARN_BUILD_PACKAGES[@]}"
-qarn_build build
+# Only what the program needs to run: the two programs and the print module
+# it loads on the first print. ./test.sh builds the rest in the same folder.
+qarn_build build -- qarncalc qarncalc-cli qarncalc-print
 exec ./build/bin/qarncalc "$@"

@@ -18,8 +18,8 @@ cd "$tree"
 #                extended backend, and gmpxx.h, the planner's rationals), or any
 #   MAY-INCLUDE  rooms whose headers it may include (its own is always
 #                allowed), or single headers (a path ending in .h)
-# Arrows point down: windows (ui) -> a11y -> pages -> widgets; remember and
-# paper -> widgets; widgets -> platform -> calc; print and cli -> calc;
+# Arrows point down: windows (ui) -> planner -> a11y -> pages -> widgets;
+# remember and paper -> widgets; widgets -> platform -> calc; print and cli -> calc;
 # app -> everything it wires. The one single header is print's seam, the
 # PagePrinter the windows and the page on paper print through. The linker
 # keeps the same arrows (each room is a target linking only the rooms below).
@@ -33,8 +33,9 @@ ui/pages     any       ui/widgets calc
 ui/a11y      any       ui/pages ui/widgets calc
 ui/remember  any       ui/widgets calc
 ui/paper     any       ui/widgets calc print/printing.h
-ui           any       ui/a11y ui/pages ui/remember ui/paper ui/widgets ui/platform calc print/printing.h
-app          any       ui ui/a11y ui/pages ui/remember ui/paper ui/widgets ui/platform calc print res
+ui/planner   any       ui/a11y ui/pages ui/widgets calc
+ui           any       ui/a11y ui/pages ui/remember ui/paper ui/planner ui/widgets ui/platform calc print/printing.h
+app          any       ui ui/a11y ui/pages ui/remember ui/paper ui/planner ui/widgets ui/platform calc print res
 '
 # The project's top folders: a quoted include starting with one of them is
 # the project's; any other is the system's.

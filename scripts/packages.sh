@@ -44,9 +44,18 @@ qarn_ensure_packages() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get "${lock[@]}" install -y -qq "${missing[@]}" >/dev/null
 }
 
+# qarn_build [DIR [CMAKE-OPTION...] [-- TARGET...]]: configures DIR once and
+# builds the targets named after "--", or everything.
 qarn_build() {
     local dir=${1:-build}
     shift || true
+    local options=() targets=()
+    while [ $# -gt 0 ] && [ "$1" != -- ]; do
+        options+=("$1")
+        shift
+    done
+    [ $# -gt 0 ] && shift && targets=("$@")
+    set -- "${options[@]}"
     if [ ! -f "$dir/CMakeCache.txt" ]; then
         local launcher=()
         # A compiler cache, where the machine has one, makes rebuilds of
@@ -60,6 +69,8 @@ qarn_build() {
     # The build's own status decides, not the filter's (which fails when the
     # build printed nothing but progress lines).
     local status=0
-    cmake --build "$dir" -j"$(nproc)" | grep -vE '^\[[0-9]+/[0-9]+\]' || status=${PIPESTATUS[0]}
+    local only=()
+    [ ${#targets[@]} -gt 0 ] && only=(--target "${targets[@]}")
+    cmake --build "$dir" -j"$(nproc)" "${only[@]}" | grep -vE '^\[[0-9]+/[0-9]+\]' || status=${PIPESTATUS[0]}
     return "$status"
 }

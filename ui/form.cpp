@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
@@ -13,9 +14,12 @@
 #include "print/printing.h"
 #include "ui/a11y/accessibleroles.h"
 #include "ui/a11y/spokenpages.h"
+#include "ui/handbookwindow.h"
 #include "ui/pages/copyresults.h"
 #include "ui/paper/paperpicture.h"
 #include "ui/paper/printscheme.h"
+#include "ui/planner/pagetexts.h"
+#include "ui/planner/riskplannerwindow.h"
 #include "ui/platform/shell.h"
 #include "ui/platform/stayontop.h"
 #include "ui/remember/rememberedentries.h"
@@ -90,6 +94,9 @@ TQarnCalcMain::TQarnCalcMain(const qarn::MainWindowServices& services, QWidget* 
     qarn::reachDisabledItems(this, menuKeys);
     new qarn::FocusSelection(this);
     m_spoken = new qarn::SpokenPages(*ui->PageControl1, m_captions);
+    m_planner = new qarn::RiskPlannerWindow(this, m_errors, m_decimalSeparator);
+    connect(m_planner, &qarn::RiskPlannerWindow::toPage, this, &TQarnCalcMain::fillPage);
+    offerPlanner();
     // The first field takes the focus with its text selected, as a field
     // reached with Tab or Enter does, so typing replaces the design "0".
     ui->PlanA->setFocus();
@@ -109,6 +116,7 @@ qarn::RememberedEntries& TQarnCalcMain::rememberEntries(const qarn::EntriesPlace
     Q_ASSERT(!m_entries);
     m_entries = new qarn::RememberedEntries(*this, *ui->RememberEntries1, *ui->PageControl1, place,
                                             m_errors, m_decimalSeparator, *m_calculated);
+    m_entries->keepPlanner(m_planner->entries());
     showWhyItemsAreDisabled();
     return *m_entries;
 }
@@ -153,12 +161,14 @@ void TQarnCalcMain::createConnections()
 
     connect(ui->Print1, &QAction::triggered, this, &TQarnCalcMain::Print1Click);
     connect(ui->Exit1, &QAction::triggered, this, &TQarnCalcMain::Exit1Click);
+    connect(ui->RiskPlanner1, &QAction::triggered, this, &TQarnCalcMain::RiskPlanner1Click);
     connect(ui->StayOnTop1, &QAction::triggered, this, &TQarnCalcMain::StayOnTop1Click);
     auto* stayOnTop = new qarn::StayOnTopAvailability(*this);
     connect(stayOnTop, &qarn::StayOnTopAvailability::availabilityChanged, this,
             &TQarnCalcMain::offerStayOnTop);
     offerStayOnTop(stayOnTop->isAvailable());
     connect(ui->OnlineHelp1, &QAction::triggered, this, &TQarnCalcMain::OnlineHelp1Click);
+    connect(ui->Handbook1, &QAction::triggered, this, &TQarnCalcMain::Handbook1Click);
     connect(ui->About2, &QAction::triggered, this, &TQarnCalcMain::AboutClick);
     connect(ui->Disclaimer1, &QAction::triggered, this, &TQarnCalcMain::Disclaimer1Click);
     connect(ui->SelvoQarncom1, &QAction::triggered, this, &TQarnCalcMain::SelvoQarncom1Click);
@@ -396,4 +406,75 @@ void TQarnCalcMain::Disclaimer1Click()
 void TQarnCalcMain::OnlineHelp1Click()
 {
     openLink(QString::fromLatin1(qarn::links::onlineHelp));
+}
+
+void TQarnCalcMain::Handbook1Click()
+{
+    if (!m_handbook)
+        m_handbook = new qarn::HandbookWindow(this);
+    m_handbook->show();
+    m_handbook->raise();
+    m_handbook->activateWindow();
+}
+
+void TQarnCalcMain::RiskPlanner1Click()
+{
+    m_planner->open();
+}
+
+void TQarnCalcMain::offerPlanner()
+{
+    // Before Copy Results in the page's context menu and its edit boxes'.
+    for (const qarn::Page page : {qarn::Page::Plan, qarn::Page::Size}) {
+        auto* command = new QAction(QStringLiteral("Open in Risk Planner"), this);
+        connect(command, &QAction::triggered, this, [this, page] { planFromPage(page); });
+        QWidget* sheet = ui->PageControl1->widget(int(page));
+        sheet->insertAction(sheet->actions().value(0), command);
+    }
+}
+
+void TQarnCalcMain::planFromPage(qarn::Page page)
+{
+    using qarn::PlannerField;
+    const PageControls& controls = m_pages[indexOf(page)];
+    // The planner reads what the page reads: a field's first characters.
+    const auto text = [&](std::size_t index) {
+        return QString::fromStdString(
+            qarn::pageFieldText(controls.fields[index]->text().toStdString()));
+    };
+    const auto set = [this](PlannerField field, const QString& value) {
+        m_planner->field(field)->setText(value);
+    };
+    if (page == qarn::Page::Plan) {
+        set(PlannerField::EntryPrice, text(0));
+        set(PlannerField::StopLoss, text(2));
+        // One target, the page's: the rows below it are cleared.
+        set(PlannerField::Target1Price, text(1));
+        set(PlannerField::Target1Share, QString());
+        for (int row = 1; row < qarn::plannerTargetRows; ++row) {
+            set(qarn::targetPriceField(row), QString());
+            set(qarn::targetShareField(row), QString());
+        }
+    } else {
+        // The page takes Equity in thousands; the planner, in money.
+        set(PlannerField::Equity,
+            QString::fromStdString(
+                qarn::thousandsText(controls.fields[0]->text().toStdString(), m_decimalSeparator)));
+        set(PlannerField::EntryPrice, text(1));
+        set(PlannerField::StopLoss, text(2));
+        set(PlannerField::AvgVolume, text(3));
+    }
+    m_planner->open();
+}
+
+void TQarnCalcMain::fillPage(qarn::Page page, const QStringList& texts)
+{
+    const PageControls& controls = m_pages[indexOf(page)];
+    for (qsizetype i = 0; i < texts.size() && std::size_t(i) < controls.fields.size(); ++i)
+        if (QLineEdit* field = controls.fields[std::size_t(i)])
+            field->setText(texts[i]);
+    ui->PageControl1->setCurrentIndex(int(page));
+    // The keyboard follows to the page, whose results a reader then hears.
+    activateWindow();
+    calculate(page);
 }

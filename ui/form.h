@@ -7,6 +7,7 @@
 // through the platform seams handed in.
 
 #include <QMainWindow>
+#include <QStringList>
 
 #include <array>
 #include <functional>
@@ -37,6 +38,7 @@ class CopyResults;
 class ErrorReporter;
 class PagePrinter;
 class RememberedEntries;
+class RiskPlannerWindow;
 class Shell;
 class SpokenPages;
 struct EntriesPlace;
@@ -67,6 +69,13 @@ public:
     // once, before the first showing; the entries are a child of the window.
     qarn::RememberedEntries& rememberEntries(const qarn::EntriesPlace& place);
 
+    // Puts `texts` into the page's fields in reading order, turns to the page,
+    // takes the keyboard and calculates the page, as its "Calculate" does.
+    void fillPage(qarn::Page page, const QStringList& texts);
+
+    // The Risk Planner, a window of this one's (made hidden with it).
+    [[nodiscard]] qarn::RiskPlannerWindow& planner() const { return *m_planner; }
+
 public slots:
     void Button1Click();
     void Button2Click();
@@ -83,6 +92,8 @@ public slots:
     void AboutClick();
     void Disclaimer1Click();
     void OnlineHelp1Click();
+    void Handbook1Click();
+    void RiskPlanner1Click();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -109,6 +120,10 @@ private:
     // last to the first as Ctrl+Tab does.
     void turnPage(int step);
     void keepFocusOnPage();
+    // The Plan and Size pages' command that opens the planner filled from
+    // the page.
+    void offerPlanner();
+    void planFromPage(qarn::Page page);
     // A web page through the shell; a failure is reported in the error box.
     void openLink(const QString& target);
 
@@ -118,6 +133,8 @@ private:
     qarn::PagePrinter& m_printer;
     std::function<void()> m_formCreate;
     QDialog* m_aboutBox = nullptr;
+    // Help, Handbook: a window of its own, a child of this one, made when first asked.
+    QWidget* m_handbook = nullptr;
     std::string m_decimalSeparator;
     std::array<PageControls, qarn::pageCount> m_pages{};
     std::vector<qarn::PageCaptions> m_captions;      // the pages in tab order
@@ -125,4 +142,5 @@ private:
     qarn::CopyResults* m_copyResults = nullptr;      // a child of the window
     qarn::SpokenPages* m_spoken = nullptr;           // a child of the page control
     qarn::RememberedEntries* m_entries = nullptr;    // a child of the window; none when not asked
+    qarn::RiskPlannerWindow* m_planner = nullptr;    // a window of this one's
 };

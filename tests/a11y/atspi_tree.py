@@ -14,13 +14,12 @@ import collections
 import json
 import os
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-import processes  # noqa: E402
-from accessibletree import descendants  # noqa: E402
-from processes import read_line, start, stop  # noqa: E402
+from accessibletree import descendants, frame_named  # noqa: E402
+from processes import start, wait_for  # noqa: E402
+from readersession import run_with_reader  # noqa: E402
 
 # The pages as a user meets them, written once by hand for every test that
 # expects them: the tab names in order, and each page's edit boxes in tab
@@ -62,18 +61,7 @@ def run_checks(program_env, program):
     app_process = start([program], env=program_env)
     started.append(app_process)
 
-    window = None
-    deadline = time.monotonic() + 60
-    while window is None and time.monotonic() < deadline:
-        desktop = pyatspi.Registry.getDesktop(0)
-        for app in (desktop.getChildAtIndex(i) for i in range(desktop.childCount)):
-            if app is None:
-                continue
-            for i in range(app.childCount):
-                frame = app.getChildAtIndex(i)
-                if frame is not None and frame.name == WINDOW_TITLE:
-                    window = frame
-        time.sleep(0.3)
+    window = wait_for(lambda: frame_named(WINDOW_TITLE), timeout=60, step=0.3)
     if window is None:
         check(False, "the main window never appeared on the accessibility bus")
         return
@@ -90,7 +78,8 @@ def run_checks(program_env, program):
             pages[name] = found[0]
 
     entries = [n for n in nodes if n.getRole() == pyatspi.ROLE_TEXT]
-    check(len(entries) == 38, f"38 edit boxes ({len(entries)})")
+    edit_boxes = sum(len(captions) for captions in CAPTIONS.values())
+    check(len(entries) == edit_boxes, f"{edit_boxes} edit boxes ({len(entries)})")
     for entry in entries:
         labels = [t.name for r in entry.getRelationSet()
                   if r.getRelationType() == pyatspi.RELATION_LABELLED_BY
@@ -354,42 +343,7 @@ started = []
 
 
 def main():
-    program = sys.argv[1]
-    base = processes.plain_environment()
-    try:
-        read_end, write_end = os.pipe()
-        xvfb = start(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
-                      "-nolisten", "tcp"], env=base, pass_fds=(write_end,))
-        started.append(xvfb)
-        os.close(write_end)
-        display = ":" + read_line(read_end)
-
-        read_end, write_end = os.pipe()
-        bus = start(["dbus-daemon", "--session", "--nofork", f"--print-address={write_end}"],
-                    env=base, pass_fds=(write_end,))
-        started.append(bus)
-        os.close(write_end)
-        address = read_line(read_end)
-
-        env = dict(base, DISPLAY=display, DBUS_SESSION_BUS_ADDRESS=address)
-        launcher = start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"], env=env)
-        started.append(launcher)
-        time.sleep(1)
-        registry = start(["/usr/libexec/at-spi2-registryd"], env=env)
-        started.append(registry)
-        time.sleep(0.5)
-
-        os.environ.pop("AT_SPI_BUS_ADDRESS", None)
-        os.environ.update(DISPLAY=display, DBUS_SESSION_BUS_ADDRESS=address)
-        # Remember Entries is checked here: its file goes to a folder of ours.
-        config = tempfile.TemporaryDirectory()
-        program_env = dict(env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb",
-                           QT_ACCESSIBILITY="1", XDG_CONFIG_HOME=config.name)
-        run_checks(program_env, program)
-    finally:
-        for process in reversed(started):
-            stop(process)
-    return processes.outcome(failures)
+    return run_with_reader(run_checks, started, failures)
 
 
 if __name__ == "__main__":

@@ -187,11 +187,12 @@ void TestAccessibleNames::failurePartWayNamesTheLabelsShown()
 
 void TestAccessibleNames::pagesAndLogosHaveNames()
 {
-    // The table of captions above covers every edit box of the window.
+    // The table of captions above covers every edit box of the pages (the
+    // Risk Planner's are its own test's).
     qsizetype editBoxes = 0;
     for (const PageAsSeen& page : pagesAsSeen())
         editBoxes += page.editBoxes.size();
-    QCOMPARE(m_fixture->window.findChildren<QLineEdit*>().size(), editBoxes);
+    QCOMPARE(m_fixture->pages()->findChildren<QLineEdit*>().size(), editBoxes);
     QTabWidget* pages = m_fixture->pages();
     QStringList names;
     for (int i = 0; i < pages->count(); ++i) {

@@ -86,6 +86,8 @@ void TestKeyboard::menuItemsShowTheirShortcuts_data()
                           << "&Exit" << QKeySequence(Qt::CTRL | Qt::Key_Q);
     QTest::newRow("Online Help") << "OnlineHelp1"
                                  << "Online Help" << QKeySequence(Qt::Key_F1);
+    QTest::newRow("Handbook") << "Handbook1"
+                              << "Handbook" << QKeySequence(Qt::SHIFT | Qt::Key_F1);
 }
 
 void TestKeyboard::menuItemsShowTheirShortcuts()

@@ -359,7 +359,9 @@ void TestCopyResults::contextMenusOfferTheItem()
 
     QVERIFY(!items.isEmpty());
     QCOMPARE(items.last(), QStringLiteral("Copy Results"));
-    QCOMPARE(items.size() > 1, editMenu);
+    // The Plan page's menu holds the Risk Planner's command before it.
+    QCOMPARE(items.size() > 2, editMenu);
+    QCOMPARE(items.value(items.size() - 2), QStringLiteral("Open in Risk Planner"));
     QVERIFY(clipboardText().startsWith(QStringLiteral("Trading Plan\nEntry Price\t10\n")));
 }
 

@@ -8,3 +8,17 @@ def descendants(node, depth=0):
     yield node
     for i in range(node.childCount):
         yield from descendants(node.getChildAtIndex(i), depth + 1)
+
+
+def frame_named(title):
+    """The top-level window titled `title` on the accessibility bus, or None."""
+    import pyatspi
+    desktop = pyatspi.Registry.getDesktop(0)
+    for app in (desktop.getChildAtIndex(i) for i in range(desktop.childCount)):
+        if app is None:
+            continue
+        for i in range(app.childCount):
+            frame = app.getChildAtIndex(i)
+            if frame is not None and frame.name == title:
+                return frame
+    return None

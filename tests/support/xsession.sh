@@ -4,6 +4,7 @@
 #   qarn_display 1024x768 [wm]   a free display (and openbox on it), DISPLAY set
 #   qarn_program BUILD_DIR       starts the program and waits for its window:
 #                                WINDOW, X, Y, WIDTH, HEIGHT set
+#   qarn_window TITLE [WHAT]     the same for another window of the program
 #   qarn_picture_session SIZE BUILD_DIR
 #                                both, for a picture script: openbox as well
 #                                when QARN_SHOT_WM=wm; `out` set to where the
@@ -67,20 +68,30 @@ qarn_display() {
 }
 
 qarn_program() {
-    local build=$1 _
+    local build=$1
     # A configuration of its own: no entries kept from an earlier run.
     qarn_config=$(mktemp -d)
     XDG_CONFIG_HOME=$qarn_config "$build/bin/qarncalc" >/dev/null 2>&1 &
     qarn_pids=($! "${qarn_pids[@]}")
+    qarn_window 'Selvo Qarn Stock Market Calculator' "the main window"
+    # Past the start-up pause, painted; its place is read again, as the
+    # window manager may have moved it meanwhile.
+    sleep 1
+    qarn_window 'Selvo Qarn Stock Market Calculator' "the main window"
+}
+
+# qarn_window TITLE [WHAT]: waits for the visible window titled TITLE (20 s
+# at most, else says WHAT did not come up and exits); WINDOW, X, Y, WIDTH,
+# HEIGHT set.
+qarn_window() {
+    local title=$1 what=${2:-$1} _
     WINDOW=""
     for _ in $(seq 100); do
-        WINDOW=$(xdotool search --onlyvisible --name '^Selvo Qarn Stock Market Calculator$' 2>/dev/null | head -1) || true
+        WINDOW=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -1) || true
         [ -n "$WINDOW" ] && break
         sleep 0.2
     done
-    [ -n "$WINDOW" ] || { echo "the main window did not come up" >&2; exit 1; }
-    # Past the start-up pause, painted.
-    sleep 1
+    [ -n "$WINDOW" ] || { echo "$what did not come up" >&2; exit 1; }
     # The client area's place on the screen; under a window manager the
     # window is reparented into a frame, and only xwininfo counts it in.
     local info

@@ -546,10 +546,20 @@ void TestMainWindow::menuCaptionsInOrder()
                 menu << "  " + sub->text() + (sub->isCheckable() ? " [ ]" : "");
         }
     }
-    const QStringList expected{"&File",   "  &Print",           "  &Exit",
-                               "&Mode",   "  &Stay On Top [ ]", "  &Remember Entries [ ]",
-                               "Help",    "  Online Help",      "About",
-                               "  About", "  Disclaimer",       "SelvoQarn.com"};
+    const QStringList expected{"&File",
+                               "  &Print",
+                               "  &Risk Planner",
+                               "  &Exit",
+                               "&Mode",
+                               "  &Stay On Top [ ]",
+                               "  &Remember Entries [ ]",
+                               "Help",
+                               "  Online Help",
+                               "  Handbook",
+                               "About",
+                               "  About",
+                               "  Disclaimer",
+                               "SelvoQarn.com"};
     QCOMPARE(menu, expected);
     QVERIFY(!find<QAction>("StayOnTop1")->isChecked());
 }

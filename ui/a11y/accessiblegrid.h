@@ -6,22 +6,13 @@
 // approach and the market it is for. On screen nothing changes; the labels
 // are the same labels, only grouped for the reader.
 
-#include <QList>
-
-class QAccessibleInterface;
-class QLabel;
-class QObject;
-
 namespace qarn
 {
 
 class PageCaptions;
 
-// Groups `page`'s grid, if it has one, from now on.
+// Groups `page`'s grid, if it has one, from now on, as a table
+// (accessibletable.h), and gives it its key (Ctrl+G, then the arrows).
 void exposeGrid(const PageCaptions& page);
-
-// The interface for `object` when it is part of a grid (the grid itself,
-// one of its cells, or the panel that holds them), else null.
-QAccessibleInterface* gridInterfaceFor(QObject* object);
 
 } // namespace qarn

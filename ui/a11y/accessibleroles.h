@@ -9,7 +9,8 @@
 // its text what it shows; a checkable menu item reads as a check box, checked
 // or not, and gives its status tip (why it is disabled) as its description;
 // a clickable label reads as a link (accessiblelink.h), a price-target grid
-// as a table (accessiblegrid.h). One factory makes them all.
+// and the Risk Planner's targets as tables (accessibletable.h). One factory
+// makes them all.
 
 #include <QAccessible>
 

@@ -16,6 +16,15 @@
 namespace qarn
 {
 
+void copyTable(const QList<TableRow>& rows, const QString& decimalPoint)
+{
+    auto* data = new QMimeData;
+    data->setText(tableText(rows, decimalPoint));
+    data->setHtml(tableHtml(rows, decimalPoint));
+    data->setData(QLatin1String(biff8Format), tableBiff8(rows, decimalPoint));
+    QApplication::clipboard()->setMimeData(data);
+}
+
 CopyResults::CopyResults(QWidget* window, std::function<const PageCaptions&()> shown,
                          std::function<std::size_t()> belonging, QString decimalPoint,
                          std::function<void()> copied)
@@ -39,15 +48,18 @@ void CopyResults::addToPage(const PageCaptions& page)
         QLineEdit* edit = input.edit;
         edit->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(edit, &QWidget::customContextMenuRequested, this,
-                [this, edit](const QPoint& pos) { showEditMenu(edit, pos); });
+                [this, edit, sheet = page.page()](const QPoint& pos) {
+                    showEditMenu(edit, *sheet, pos);
+                });
     }
 }
 
-void CopyResults::showEditMenu(QLineEdit* edit, const QPoint& pos) const
+void CopyResults::showEditMenu(QLineEdit* edit, const QWidget& page, const QPoint& pos) const
 {
+    // The page's own commands follow the edit box's, Copy Results among them.
     const std::unique_ptr<QMenu> menu(edit->createStandardContextMenu());
     menu->addSeparator();
-    menu->addAction(m_action);
+    menu->addActions(page.actions());
     menu->exec(edit->mapToGlobal(pos));
 }
 
@@ -56,12 +68,7 @@ void CopyResults::copy() const
     // The error box is modal; what it reports on is not finished yet.
     if (QApplication::activeModalWidget())
         return;
-    const QList<TableRow> rows = pageTable(m_shown(), qsizetype(m_belonging()));
-    auto* data = new QMimeData;
-    data->setText(tableText(rows, m_decimalPoint));
-    data->setHtml(tableHtml(rows, m_decimalPoint));
-    data->setData(QLatin1String(biff8Format), tableBiff8(rows, m_decimalPoint));
-    QApplication::clipboard()->setMimeData(data);
+    copyTable(pageTable(m_shown(), qsizetype(m_belonging())), m_decimalPoint);
     if (m_copied)
         m_copied();
 }

@@ -28,6 +28,9 @@ namespace qarn
 
 class PageCaptions;
 
+// Puts `rows` on the clipboard in the three flavours: text, HTML and Biff8.
+void copyTable(const QList<TableRow>& rows, const QString& decimalPoint);
+
 class CopyResults final : public QObject
 {
 public:
@@ -46,7 +49,7 @@ public:
     void copy() const;
 
 private:
-    void showEditMenu(QLineEdit* edit, const QPoint& pos) const;
+    void showEditMenu(QLineEdit* edit, const QWidget& page, const QPoint& pos) const;
 
     QAction* m_action;
     std::function<const PageCaptions&()> m_shown;

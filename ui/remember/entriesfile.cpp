@@ -35,6 +35,7 @@ constexpr char pageKey[] = "Page";
 constexpr char generalGroup[] = "General";
 constexpr char fieldsGroup[] = "Fields";
 constexpr char resultsGroup[] = "Results";
+constexpr char plannerGroup[] = "Planner";
 
 constexpr qint64 maxFileSize = EntriesFile::maxFileSize;
 constexpr qsizetype maxTextLength = EntriesFile::maxTextLength;
@@ -250,6 +251,10 @@ RememberedState usableEntries(const RawEntries& raw, const RememberedNames& name
         if (auto value = text(keyOf(resultsGroup, name), names.maxResultLength))
             state.results.insert(name, *value);
     }
+    for (const QString& name : names.planner) {
+        if (auto value = text(keyOf(plannerGroup, name), names.maxFieldLength))
+            state.planner.insert(name, *value);
+    }
     if (const auto page = text(keyOf(generalGroup, QLatin1String(pageKey)), 8)) {
         bool ok = false;
         const int index = page->toInt(&ok, 10);
@@ -265,7 +270,8 @@ QByteArray fileText(const RememberedState& state)
     if (state.page)
         text += QByteArray(pageKey) + '=' + QByteArray::number(*state.page) + '\n';
     for (const auto& [group, texts] :
-         {std::pair{fieldsGroup, &state.fields}, std::pair{resultsGroup, &state.results}}) {
+         {std::pair{fieldsGroup, &state.fields}, std::pair{resultsGroup, &state.results},
+          std::pair{plannerGroup, &state.planner}}) {
         if (texts->isEmpty())
             continue;
         text += QByteArray("\n[") + group + "]\n";
@@ -545,6 +551,8 @@ std::optional<EntriesError> EntriesFile::merge(const RememberedNames& names,
         state.fields.insert(it.key(), it.value());
     for (auto it = changes.results.cbegin(); it != changes.results.cend(); ++it)
         state.results.insert(it.key(), it.value());
+    for (auto it = changes.planner.cbegin(); it != changes.planner.cend(); ++it)
+        state.planner.insert(it.key(), it.value());
     if (changes.page)
         state.page = changes.page;
     const QByteArray text = fileText(state);

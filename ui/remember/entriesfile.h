@@ -21,19 +21,26 @@
 namespace qarn
 {
 
-// The entries of the window: texts by control name, and the page shown.
+// The entries of the window: texts by control name, and the page shown;
+// the Risk Planner's fields (and its risk's unit) by name, in a section of
+// their own.
 struct RememberedState {
     QHash<QString, QString> fields;
     QHash<QString, QString> results;
     std::optional<int> page;
+    QHash<QString, QString> planner;
 
-    [[nodiscard]] bool isEmpty() const { return fields.isEmpty() && results.isEmpty() && !page; }
+    [[nodiscard]] bool isEmpty() const
+    {
+        return fields.isEmpty() && results.isEmpty() && !page && planner.isEmpty();
+    }
 };
 
 // What a load looks up, and how much it takes.
 struct RememberedNames {
     QStringList fields;
     QStringList results;
+    QStringList planner;
     int pageCount = 0;
     qsizetype maxFieldLength = 0;
     qsizetype maxResultLength = 0;

@@ -1,6 +1,7 @@
 #include "ui/remember/rememberedentries.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QEvent>
 #include <QGuiApplication>
@@ -11,6 +12,7 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -156,6 +158,28 @@ bool RememberedEntries::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
+void RememberedEntries::keepPlanner(const QList<QWidget*>& entries)
+{
+    m_planner = entries;
+    for (const QWidget* entry : entries)
+        m_names.planner.append(entry->objectName());
+    if (m_item.isChecked() && m_file.exists()) {
+        const RememberedState kept = m_file.load(m_names).state;
+        for (QWidget* entry : std::as_const(m_planner)) {
+            const auto it = kept.planner.constFind(entry->objectName());
+            if (it == kept.planner.cend())
+                continue;
+            if (auto* edit = qobject_cast<QLineEdit*>(entry))
+                edit->setText(*it);
+            // A choice takes only one of its own items.
+            else if (auto* choice = qobject_cast<QComboBox*>(entry);
+                     choice && choice->findText(*it) >= 0)
+                choice->setCurrentIndex(choice->findText(*it));
+        }
+    }
+    m_saved.planner = current().planner;
+}
+
 void RememberedEntries::windowClosing()
 {
     if (m_item.isChecked())
@@ -192,6 +216,13 @@ void RememberedEntries::save(EntriesFile::Missing missing, Telling telling)
 {
     const RememberedState now = current();
     RememberedState changed = changedPages(now, m_saved, m_pageOf);
+    // The planner's section goes whole, as a page does, unless a field is
+    // too long to keep.
+    if (now.planner != m_saved.planner &&
+        std::ranges::none_of(now.planner, [](const QString& text) {
+            return text.size() > EntriesFile::maxTextLength;
+        }))
+        changed.planner = now.planner;
     const QString overlong = withoutOverlongPages(changed, m_pageOf);
     if (changed.isEmpty() && overlong.isEmpty() && missing == EntriesFile::Missing::LeaveAbsent)
         return;
@@ -232,6 +263,12 @@ RememberedState RememberedEntries::current() const
         }
     }
     state.page = m_pages.currentIndex();
+    for (const QWidget* entry : m_planner) {
+        if (const auto* edit = qobject_cast<const QLineEdit*>(entry))
+            state.planner.insert(entry->objectName(), edit->text());
+        else if (const auto* choice = qobject_cast<const QComboBox*>(entry))
+            state.planner.insert(entry->objectName(), choice->currentText());
+    }
     return state;
 }
 

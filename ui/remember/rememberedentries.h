@@ -45,6 +45,11 @@ public:
                       ErrorReporter& errors, std::string decimalSeparator,
                       CalculatedEntries& calculated);
 
+    // Keeps `entries` too (the Risk Planner's edit boxes and its choices, by
+    // name), in a section of their own, and puts back what was kept of them
+    // at once. Results of the planner are not kept: it calculates anew.
+    void keepPlanner(const QList<QWidget*>& entries);
+
     // The window is closing: saves while the item is checked, telling a
     // failure in the error box.
     void windowClosing();
@@ -77,6 +82,7 @@ private:
     CalculatedEntries& m_calculated;
     QList<QLineEdit*> m_fields;
     QList<QLabel*> m_results;
+    QList<QWidget*> m_planner; // edit boxes and choices
     RememberedNames m_names;
     QHash<QString, int> m_pageOf; // the page of each field and result
     RememberedState m_saved;      // as loaded or last saved by this copy

@@ -42,8 +42,8 @@ enum class ScreenArea {
 // later showings find it where it was left. The rectangle it is centred over:
 //   main window  its screen's available area;
 //   splash       the whole screen: it comes up before the main window exists;
-//   About        its owner's outer rectangle, or the whole screen while the
-//                owner is hidden.
+//   About,       its owner's outer rectangle, or the whole screen while the
+//   handbook     owner is hidden.
 // Call once, from the window's constructor.
 void centreAtFirstShowing(QWidget* window, ScreenArea screenArea);
 
