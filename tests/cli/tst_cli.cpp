@@ -701,9 +701,16 @@ void TestCli::batchMatchesSingle()
     constexpr int processEvery = 50;
     QRandomGenerator random(20240611);
     QList<QList<QByteArray>> lines;
-    const QList<QByteArray> pages = {"plan",  "size",   "ptu-l",  "ptu-s",  "ptd-l",
-                                     "ptd-s", "stop-l", "stop-s", "Stop-L", "PTD-S"};
-    const QList<int> fieldCounts = {4, 5, 2, 2, 2, 2, 5, 5, 5, 2};
+    // Every page by its name, and two names in other cases.
+    QList<QByteArray> pages;
+    QList<int> fieldCounts;
+    for (const PageAsSeen& seen : pagesAsSeen()) {
+        pages << seen.name.toUtf8();
+        fieldCounts << seen.texts;
+    }
+    pages << "Stop-L"
+          << "PTD-S";
+    fieldCounts << 5 << 2;
     QByteArray input;
     QByteArray processInput;
     for (int i = 0; i < lineCount; ++i) {

@@ -16,8 +16,9 @@
 // that hold the program to them: what they expect is said there, never taken
 // from the program's own table.
 struct PageAsSeen {
-    QString tab;  // the tab's text
-    QString name; // the name qarncalc-cli takes
+    QString tab;   // the tab's text
+    QString name;  // the name qarncalc-cli takes
+    int texts = 0; // how many texts qarncalc-cli takes: the first edit boxes'
     // Each edit box in tab order: its component name and the caption beside it.
     QList<std::pair<QString, QString>> editBoxes;
 };
@@ -35,7 +36,10 @@ inline const QList<PageAsSeen>& pagesAsSeen()
         QList<PageAsSeen> read;
         for (const QJsonValue& value : document.object().value(u"pages").toArray()) {
             const QJsonObject page = value.toObject();
-            PageAsSeen seen{page.value(u"tab").toString(), page.value(u"name").toString(), {}};
+            PageAsSeen seen{page.value(u"tab").toString(),
+                            page.value(u"name").toString(),
+                            page.value(u"texts").toInt(),
+                            {}};
             for (const QJsonValue& box : page.value(u"editBoxes").toArray())
                 seen.editBoxes.append({box[0].toString(), box[1].toString()});
             read.append(seen);
