@@ -167,7 +167,8 @@ void TestKeyboard::focusRingShowsAfterEnterWalk_data()
     QTest::addColumn<int>("enters");
     QTest::addColumn<QString>("control");
 
-    QTest::newRow("Calculate button") << 4 << "Button1";
+    // The first page's texts, then its button.
+    QTest::newRow("Calculate button") << pagesAsSeen().first().texts << "Button1";
     QTest::newRow("edit box") << 2 << "PlanC";
 }
 
