@@ -6,6 +6,7 @@
 #include "app/startup.h"
 #include "ui/application.h"
 #include "ui/form.h"
+#include "ui/platform/displayloss.h"
 #include "ui/platform/endsignals.h"
 #include "ui/platform/shell.h"
 #include "ui/platform/ticks.h"
@@ -36,5 +37,7 @@ int main(int argc, char* argv[])
     // The end of a session keeps the entries as closing the window does.
     const qarn::EndSignals endSignals([&startup] { startup.endSession(); });
     startup.showMainWindow();
+    // A display that goes away ends the program inside the event loop.
+    const qarn::DisplayLoss displayLost([&startup] { startup.keepEntries(); });
     return app.exec();
 }

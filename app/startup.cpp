@@ -73,6 +73,11 @@ void Startup::endSession()
     QCoreApplication::quit();
 }
 
+void Startup::keepEntries()
+{
+    m_entries->saveAtSessionEnd();
+}
+
 void Startup::observe(StartupStage stage) const
 {
     if (m_services.observe)

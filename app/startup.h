@@ -61,6 +61,10 @@ public:
     // kept as closing the window keeps them, then the event loop ends.
     void endSession();
 
+    // The program ends from inside the event loop, its display gone: the
+    // entries are kept as at the end of a session, and nothing else is done.
+    void keepEntries();
+
     TSplash& splash() const { return *m_splash; }
     TQarnCalcMain& mainWindow() const { return *m_mainWindow; }
     TAboutBox& aboutBox() const { return *m_aboutBox; }

@@ -51,7 +51,7 @@ BatchRunner::BatchRunner(std::string decimalSeparator, LabelNames names, std::si
     m_output.reserve(outputBlock + 4096);
 }
 
-bool BatchRunner::run(const Reader& read, const Writer& write)
+bool BatchRunner::run(const Reader& read, const Writer& write, const InputWaiting& waiting)
 {
     std::size_t kept = 0; // bytes of an unfinished line at the front of the buffer
     bool overlong = false;
@@ -68,6 +68,13 @@ bool BatchRunner::run(const Reader& read, const Writer& write)
                 overlong = true;
                 kept = 0;
             }
+        }
+        // Answers go out before a read that would wait for more lines.
+        if (!m_output.empty() && waiting && !waiting()) {
+            const bool written = write(m_output);
+            m_output.clear();
+            if (!written)
+                return false;
         }
         char* const buffer = m_input.data();
         const std::size_t got = read(buffer + kept, m_input.size() - kept);

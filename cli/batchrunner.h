@@ -16,9 +16,10 @@ namespace qarn::cli
 // Answers batch input, one output line per input line, streaming: input is
 // read in big blocks into one buffer, each line is evaluated where it lies,
 // and the answers are appended into one output buffer handed on in big
-// blocks. The buffer grows for a long line up to a limit; a line beyond the
-// limit is skipped to its end, counting its texts, and answered with a
-// problem instead of being held.
+// blocks, or before a read that would wait, so that a program that writes a
+// line and waits for its answer gets it. The buffer grows for a long line up
+// to a limit; a line beyond the limit is skipped to its end, counting its
+// texts, and answered with a problem instead of being held.
 class BatchRunner
 {
 public:
@@ -26,6 +27,8 @@ public:
     using Reader = std::function<std::size_t(char* into, std::size_t capacity)>;
     // Takes a block of output; false when it could not be written.
     using Writer = std::function<bool(std::string_view block)>;
+    // True when input can be read at once, without waiting for its writer.
+    using InputWaiting = std::function<bool()>;
 
     static constexpr std::size_t defaultBufferSize = std::size_t(1) << 20;
     static constexpr std::size_t defaultMaxLineBytes = std::size_t(1) << 24;
@@ -35,7 +38,9 @@ public:
                          std::size_t maxLineBytes = defaultMaxLineBytes);
 
     // Reads to the end of input; false when output could not be written.
-    [[nodiscard]] bool run(const Reader& read, const Writer& write);
+    // Without `waiting`, input is taken as always at hand (a file).
+    [[nodiscard]] bool run(const Reader& read, const Writer& write,
+                           const InputWaiting& waiting = {});
 
 private:
     void answerLine(std::string_view line);

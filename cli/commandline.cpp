@@ -303,6 +303,8 @@ count of texts (an empty line included) gives error=PROBLEM for that line only,
 and the batch goes on. Texts are taken byte for byte: a carriage return before
 the newline belongs to the last text (strip it first from CRLF files, for
 example with tr -d '\r').
+Each answer is written once no more input is waiting, so a program may write
+a line and wait for its answer; a stream is answered in big blocks.
 
 A text or page name quoted in a message has each control byte (below 0x20,
 and 0x7f) written as \xHH, as in '\x1b[2J', so that no answer can drive the

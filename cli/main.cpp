@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <span>
@@ -12,6 +13,7 @@
 #include "cli/batchrunner.h"
 #include "cli/commandline.h"
 #include "cli/riskcommand.h"
+#include "cli/system/standardinput.h"
 
 namespace
 {
@@ -129,15 +131,13 @@ int runBatch(qarn::cli::LabelNames names, const std::string& separator)
     int writeReason = 0;
     const bool written = runner.run(
         [&readFailed](char* into, std::size_t capacity) {
-            const std::size_t got = std::fread(into, 1, capacity, stdin);
-            if (got == 0 && std::ferror(stdin))
-                readFailed = true;
-            return got;
+            return qarn::cli::readStandardInput(into, capacity, readFailed);
         },
         [&writeReason](std::string_view block) {
             writeReason = writeOut(block);
             return writeReason == 0;
-        });
+        },
+        qarn::cli::standardInputWaiting);
     if (!written)
         return cannotWrite(writeReason);
     if (readFailed) {
@@ -151,6 +151,8 @@ int runBatch(qarn::cli::LabelNames names, const std::string& separator)
 
 int main(int argc, char** argv)
 {
+    // A closed output is a failed write (EPIPE), answered with its status.
+    std::signal(SIGPIPE, SIG_IGN);
     const std::string separator = qarn::environmentDecimalSeparator();
     const std::vector<std::string_view> arguments(argv + std::min(argc, 1), argv + argc);
     const qarn::cli::Invocation invocation = qarn::cli::readArguments(arguments);

@@ -19,13 +19,15 @@ cd "$tree"
 #   MAY-INCLUDE  rooms whose headers it may include (its own is always
 #                allowed), or single headers (a path ending in .h)
 # Arrows point down: windows (ui) -> planner -> a11y -> pages -> widgets;
-# remember and paper -> widgets; widgets -> platform -> calc; print and cli -> calc;
+# remember and paper -> widgets; widgets -> platform -> calc; print and cli ->
+# calc (cli reads its standard input through cli/system, its only door to POSIX);
 # app -> everything it wires. The one single header is print's seam, the
 # PagePrinter the windows and the page on paper print through. The linker
 # keeps the same arrows (each room is a target linking only the rooms below).
 readonly room_table='
 calc         std+mpfr  -
-cli          std       calc res
+cli          std       calc res cli/system
+cli/system   any       -
 print        any       calc
 ui/platform  any       calc
 ui/widgets   any       ui/platform calc

@@ -6,13 +6,14 @@ QARN_BUILD_PACKAGES=(
     qt6-base-dev qt6-base-dev-tools libgl-dev libcups2-dev libmpfr-dev libgmp-dev
     libxcb-damage0-dev
     fonts-liberation
-    libxcb1-dev scdoc pkg-config bash-completion
+    libxcb1-dev libx11-dev scdoc pkg-config bash-completion
 )
 # What the tests add: a virtual display, screenshots, typing, the print server,
 # the buses and client of a screen reader, the screen reader itself and its
 # speech server, a window manager, the two spreadsheets, the formatter, the
 # package checks, two Wayland compositors (sway and KWin) with their X server
-# and Qt's Wayland plugin.
+# and Qt's Wayland plugin. "A|B" names alternatives: either serves (the
+# spreadsheet with or without its desktop parts, which conflict).
 QARN_TEST_PACKAGES=(
     clang-format
     xvfb xauth x11-utils xdotool imagemagick
@@ -21,18 +22,27 @@ QARN_TEST_PACKAGES=(
     dbus-daemon at-spi2-core python3-pyatspi
     orca speech-dispatcher speech-dispatcher-espeak-ng
     openbox strace procps
-    libreoffice-calc-nogui gnumeric locales
+    "libreoffice-calc-nogui|libreoffice-calc" gnumeric locales
     sway xwayland x11-xserver-utils qt6-wayland kwin-wayland
     dpkg-dev lintian appstream desktop-file-utils man-db
 )
 
+# Installs what is missing and never replaces or removes what is there: of
+# alternatives "A|B" any one installed is enough, else A is installed.
+qarn_package_installed() {
+    dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'
+}
 qarn_ensure_packages() {
     local missing=()
-    local pkg
+    local pkg choice
     for pkg in "$@"; do
-        if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
-            missing+=("$pkg")
-        fi
+        local found=""
+        local choices=()
+        IFS='|' read -r -a choices <<<"$pkg"
+        for choice in "${choices[@]}"; do
+            qarn_package_installed "$choice" && found=$choice && break
+        done
+        [ -n "$found" ] || missing+=("${choices[0]}")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
     echo "Installing: ${missing[*]}"
@@ -41,7 +51,9 @@ qarn_ensure_packages() {
     # Another install may hold the package lock for a while: wait for it.
     local lock=(-o DPkg::Lock::Timeout=600)
     $sudo apt-get "${lock[@]}" update -qq >/dev/null
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get "${lock[@]}" install -y -qq "${missing[@]}" >/dev/null
+    # --no-remove: an install that would take a package away fails instead.
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get "${lock[@]}" install -y -qq --no-remove \
+        "${missing[@]}" >/dev/null
 }
 
 # qarn_build [DIR [CMAKE-OPTION...] [-- TARGET...]]: configures DIR once and

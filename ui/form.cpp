@@ -28,6 +28,7 @@
 #include "ui/widgets/controls.h"
 #include "ui/widgets/darkthemeedges.h"
 #include "ui/widgets/disableditems.h"
+#include "ui/widgets/edithistorybound.h"
 #include "ui/widgets/errorbox.h"
 #include "ui/widgets/focusring.h"
 #include "ui/widgets/focusselection.h"
@@ -177,9 +178,12 @@ void TQarnCalcMain::createConnections()
     connect(menuKey, &QShortcut::activated, this,
             [this] { ui->MainMenu1->setActiveAction(ui->File1->menuAction()); });
 
-    // One handler takes Enter on every edit box and push button of the window.
-    for (QLineEdit* edit : findChildren<QLineEdit*>())
+    // One handler takes Enter on every edit box and push button of the window;
+    // each box's undo history is bounded, as long pastes would grow it for good.
+    for (QLineEdit* edit : findChildren<QLineEdit*>()) {
         edit->installEventFilter(this);
+        new qarn::EditHistoryBound(*edit);
+    }
     for (QPushButton* button : findChildren<QPushButton*>())
         button->installEventFilter(this);
 }

@@ -104,13 +104,18 @@ class Speech:
     def __init__(self, path):
         self.path = path
         self.mark = 0
+        self.read = b""  # the log as read so far: it only grows
 
     def log(self):
+        # Only what was added since: a wait that reads the whole debug log
+        # each time would itself delay what it times.
         try:
-            with open(self.path, encoding="utf-8", errors="replace") as log:
-                return log.read()
+            with open(self.path, "rb") as log:
+                log.seek(len(self.read))
+                self.read += log.read()
         except FileNotFoundError:
-            return ""
+            pass
+        return self.read.decode("utf-8", errors="replace")
 
     def all(self):
         return spoken_lines(self.log())
@@ -146,10 +151,19 @@ class Speech:
 class Keyboard:
     def __init__(self, env):
         self.env = env
+        self.sent = time.monotonic()  # when the last key went
 
-    def _xdotool(self, *args):
+    def _xdotool(self, *args, gap=KEY_GAP):
         subprocess.run(["xdotool", *args], env=self.env, check=True)
-        time.sleep(KEY_GAP)
+        self.sent = time.monotonic()
+        time.sleep(gap)
+
+    def timed_key(self, key):
+        """Presses `key` with no gap after it; the time it went. A timed
+        promise counts from there: neither starting xdotool nor the typist's
+        gap is the program's time."""
+        self._xdotool("key", key, gap=0)
+        return self.sent
 
     def key(self, *keys):
         for k in keys:
@@ -336,8 +350,7 @@ def plan(keys, speech):
     typed(keys, speech, "100")
     to_calculate(keys, speech)
     speech.set_mark()
-    pressed = time.monotonic()
-    keys.key("Return")
+    pressed = keys.timed_key("Return")
     spoken = speech.wait(RESULTS)
     check(spoken, "the results are spoken after Calculate", speech.heard())
     if spoken:
@@ -363,8 +376,7 @@ def size(keys, speech):
     """Page names, the unit, the field's name before its value, values
     read whole, and a review of the page that reads each caption once."""
     speech.set_mark()
-    pressed = time.monotonic()
-    keys.key("ctrl+Next")
+    pressed = keys.timed_key("ctrl+Next")
     named = speech.wait(["Size page tab"])
     turned = time.monotonic() - pressed
     check(named and speech.wait(["Equity", "thousands"]),

@@ -2,6 +2,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -36,6 +37,8 @@ private slots:
     void aboutLinksOpenFromTheKeyboard();
     void checkItemsReadCheckable_data();
     void checkItemsReadCheckable();
+    void pressingADisabledItemDoesNothing_data();
+    void pressingADisabledItemDoesNothing();
     void keyboardLandsOnDisabledItems();
     void textIsOneRunToItsEnd_data();
     void textIsOneRunToItsEnd();
@@ -49,9 +52,14 @@ private slots:
     void gridIsATableWithHeadings();
     void gridKeyWalksTheTargets_data();
     void gridKeyWalksTheTargets();
+    void gridOnAPageNotShownIsReadAfterAPageTurn_data();
+    void gridOnAPageNotShownIsReadAfterAPageTurn();
     void treeReachesEachControlOnce();
 
 private:
+    // The accessible item of `action` in the Mode menu, where its menu places it.
+    QAccessibleInterface* modeItem(QAction* action) const;
+
     std::unique_ptr<WindowFixture> m_fixture;
 };
 
@@ -277,6 +285,12 @@ void TestAccessibleNames::aboutLinksOpenFromTheKeyboard()
     QVERIFY(about.isVisible());
 }
 
+QAccessibleInterface* TestAccessibleNames::modeItem(QAction* action) const
+{
+    auto* menu = m_fixture->find<QMenu>(QStringLiteral("Mode1"));
+    return QAccessible::queryAccessibleInterface(menu)->child(int(menu->actions().indexOf(action)));
+}
+
 void TestAccessibleNames::checkItemsReadCheckable_data()
 {
     QTest::addColumn<QString>("item");
@@ -299,8 +313,7 @@ void TestAccessibleNames::checkItemsReadCheckable()
     const QString why = QStringLiteral("This desktop cannot keep a window above others.");
     action->setEnabled(enabled);
     action->setStatusTip(enabled ? QString() : why);
-    QAccessibleInterface* face =
-        QAccessible::queryAccessibleInterface(menu)->child(int(menu->actions().indexOf(action)));
+    QAccessibleInterface* face = modeItem(action);
     QVERIFY(face);
     QCOMPARE(face->object(), action);
     // Found where it is: a reader takes an item its menu cannot place for gone.
@@ -326,6 +339,47 @@ void TestAccessibleNames::checkItemsReadCheckable()
     actions->doAction(QAccessibleActionInterface::pressAction());
     QCOMPARE(action->isChecked(), enabled);
     action->setChecked(false);
+}
+
+void TestAccessibleNames::pressingADisabledItemDoesNothing_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<bool>("hidden"); // disabled by hiding it, which QAction alone lets trigger
+
+    QTest::newRow("Stay On Top, not offered") << "StayOnTop1" << false;
+    QTest::newRow("Remember Entries, no folder") << "RememberEntries1" << false;
+    QTest::newRow("Stay On Top, hidden") << "StayOnTop1" << true;
+}
+
+// A reader's press on a disabled item changes nothing: it stays unchecked,
+// is never triggered, and the window stays as it was.
+void TestAccessibleNames::pressingADisabledItemDoesNothing()
+{
+    QFETCH(QString, item);
+    QFETCH(bool, hidden);
+
+    auto* action = m_fixture->find<QAction>(item);
+    action->setChecked(false);
+    if (hidden)
+        action->setVisible(false);
+    else
+        action->setEnabled(false);
+    const Qt::WindowFlags flags = m_fixture->window.windowFlags();
+    QAccessibleInterface* face = modeItem(action);
+    QVERIFY(face);
+    QAccessibleActionInterface* actions = face->actionInterface();
+    QVERIFY(actions);
+    QSignalSpy triggered(action, &QAction::triggered);
+    QSignalSpy toggled(action, &QAction::toggled);
+    for (int press = 0; press < 2; ++press)
+        actions->doAction(QAccessibleActionInterface::pressAction());
+    QCoreApplication::processEvents();
+    QVERIFY(!action->isChecked());
+    QCOMPARE(triggered.size(), 0);
+    QCOMPARE(toggled.size(), 0);
+    QCOMPARE(m_fixture->window.windowFlags(), flags);
+    QVERIFY(face->state().disabled);
+    QVERIFY(!face->state().checked);
 }
 
 // With the keyboard on a menu, the arrows land on a disabled item too (so a
@@ -623,6 +677,43 @@ void TestAccessibleNames::gridKeyWalksTheTargets()
 // Walked down from each page, every child names the node it was reached
 // from as its parent, and each label is met once: a reader's tree has no
 // control twice and none lost.
+void TestAccessibleNames::gridOnAPageNotShownIsReadAfterAPageTurn_data()
+{
+    gridIsATableWithHeadings_data();
+}
+
+// A grid's table is hidden only when its own panel is: while its page is not
+// shown it reads as the page's labels are placed, under the page, and the
+// page turn that shows it changes nothing a reader must be told of again, so
+// its review finds the table at once.
+void TestAccessibleNames::gridOnAPageNotShownIsReadAfterAPageTurn()
+{
+    QFETCH(int, page);
+    QFETCH(QStringList, fields);
+    QFETCH(QString, button);
+    QFETCH(QString, firstCell);
+
+    m_fixture->calculate(page, {{fields[0], "10"}, {fields[1], "1"}}, button);
+    auto* first = m_fixture->find<QLabel>(firstCell);
+    m_fixture->pages()->setCurrentIndex(0);
+    QTRY_VERIFY(!first->isVisible());
+
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(first)->parent();
+    QVERIFY(table);
+    QCOMPARE(table->role(), QAccessible::Table);
+    QVERIFY2(!table->state().invisible, "the grid of a page not shown reads as hidden");
+
+    m_fixture->pages()->setCurrentIndex(page);
+    QTRY_VERIFY(first->isVisible());
+    QVERIFY(!table->state().invisible);
+    QAccessibleInterface* cell = table->tableInterface()->cellAt(0, 0);
+    QVERIFY(cell);
+    QCOMPARE(cell->object(), first);
+    QAccessibleTextInterface* text = cell->textInterface();
+    QCOMPARE(text->text(0, text->characterCount()), first->text().trimmed());
+    QVERIFY(!first->text().trimmed().isEmpty());
+}
+
 void TestAccessibleNames::treeReachesEachControlOnce()
 {
     QHash<QObject*, int> met;

@@ -16,24 +16,29 @@ struct BatchRun {
     std::string output;
 };
 
+// Reads `input` from `position` on, at most `maxRead` bytes at a time.
+qarn::cli::BatchRunner::Reader readerOf(const QByteArray& input, qsizetype& position,
+                                        std::size_t maxRead = std::size_t(-1))
+{
+    return [&input, &position, maxRead](char* into, std::size_t capacity) {
+        const std::size_t count =
+            std::min({capacity, maxRead, std::size_t(input.size() - position)});
+        std::memcpy(into, input.constData() + position, count);
+        position += qsizetype(count);
+        return count;
+    };
+}
+
 BatchRun runBatch(const QByteArray& input, std::size_t bufferSize, std::size_t maxLineBytes,
                   std::size_t maxRead)
 {
     qarn::cli::BatchRunner runner(".", qarn::cli::LabelNames::Components, bufferSize, maxLineBytes);
     BatchRun run;
     qsizetype position = 0;
-    run.ok = runner.run(
-        [&](char* into, std::size_t capacity) {
-            const std::size_t count =
-                std::min({capacity, maxRead, std::size_t(input.size() - position)});
-            std::memcpy(into, input.constData() + position, count);
-            position += qsizetype(count);
-            return count;
-        },
-        [&](std::string_view block) {
-            run.output += block;
-            return true;
-        });
+    run.ok = runner.run(readerOf(input, position, maxRead), [&](std::string_view block) {
+        run.output += block;
+        return true;
+    });
     return run;
 }
 
@@ -64,6 +69,9 @@ private slots:
     void linesAtTheLimit();
     void linesBeyondTheLimit();
     void writeFailureStops();
+    void answersBeforeAReadThatWaits_data();
+    void answersBeforeAReadThatWaits();
+    void aStreamIsWrittenInBlocks();
 };
 
 void TestBatchRunner::answersDoNotDependOnBuffering_data()
@@ -163,18 +171,90 @@ void TestBatchRunner::writeFailureStops()
     const QByteArray input = QByteArray("plan\t10\t12\t9\t100\n").repeated(100000);
     qsizetype position = 0;
     int writes = 0;
+    const bool ok = runner.run(readerOf(input, position), [&](std::string_view) {
+        ++writes;
+        return false;
+    });
+    QVERIFY(!ok);
+    QCOMPARE(writes, 1);
+}
+
+void TestBatchRunner::answersBeforeAReadThatWaits_data()
+{
+    QTest::addColumn<QByteArrayList>("arrivals"); // what the writer sends, one piece at a time
+    QTest::addColumn<int>("bufferSize");
+
+    const QByteArray plan = "plan\t10\t12\t9\t100\n";
+    const QByteArray ptus = "ptu-s\t10\t1\n";
+    // clang-format off
+    QTest::newRow("a line at a time")        << QByteArrayList{plan, ptus, plan, "x\n"}   << (1 << 20);
+    QTest::newRow("two lines, then one")     << QByteArrayList{plan + ptus, plan}        << (1 << 20);
+    QTest::newRow("a line in two pieces")    << QByteArrayList{"plan\t10\t1", "2\t9\t100\n", ptus} << (1 << 20);
+    QTest::newRow("lines longer than reads") << QByteArrayList{plan, ptus, plan}         << 4;
+    // clang-format on
+}
+
+void TestBatchRunner::answersBeforeAReadThatWaits()
+{
+    QFETCH(QByteArrayList, arrivals);
+    QFETCH(int, bufferSize);
+
+    // Before each read that would wait for the next piece, every line sent
+    // so far has its answer written.
+    qarn::cli::BatchRunner runner(".", qarn::cli::LabelNames::Components, std::size_t(bufferSize));
+    qsizetype piece = 0;
+    qsizetype position = 0;
+    qsizetype linesSent = 0;
+    std::string written;
+    QStringList late;
     const bool ok = runner.run(
         [&](char* into, std::size_t capacity) {
-            const std::size_t count = std::min(capacity, std::size_t(input.size() - position));
-            std::memcpy(into, input.constData() + position, count);
+            if (position == 0) {
+                const auto answered = std::count(written.begin(), written.end(), '\n');
+                if (answered != linesSent)
+                    late << QStringLiteral("before piece %1: %2 of %3 lines answered")
+                                .arg(piece)
+                                .arg(answered)
+                                .arg(linesSent);
+            }
+            if (piece == arrivals.size())
+                return std::size_t(0);
+            const QByteArray& now = arrivals[piece];
+            const std::size_t count = std::min(capacity, std::size_t(now.size() - position));
+            std::memcpy(into, now.constData() + position, count);
             position += qsizetype(count);
+            if (position == now.size()) {
+                linesSent += now.count('\n');
+                ++piece;
+                position = 0;
+            }
             return count;
         },
+        [&](std::string_view block) {
+            written += block;
+            return true;
+        },
+        [&] { return position > 0; });
+    QVERIFY(ok);
+    QCOMPARE(late, QStringList());
+    QCOMPARE(std::count(written.begin(), written.end(), '\n'), linesSent);
+}
+
+void TestBatchRunner::aStreamIsWrittenInBlocks()
+{
+    // Input that is always at hand is answered in big blocks, not line by line.
+    qarn::cli::BatchRunner runner(".");
+    const QByteArray input = QByteArray("plan\t10\t12\t9\t100\n").repeated(1000);
+    qsizetype position = 0;
+    int writes = 0;
+    const bool ok = runner.run(
+        readerOf(input, position, 64),
         [&](std::string_view) {
             ++writes;
-            return false;
-        });
-    QVERIFY(!ok);
+            return true;
+        },
+        [] { return true; });
+    QVERIFY(ok);
     QCOMPARE(writes, 1);
 }
 

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include <csignal>
 #include <unistd.h>
 
 #include "cli/batchrunner.h"
@@ -19,8 +20,9 @@ namespace
 
 constexpr int timeoutMs = 60000;
 
-// Where the program's standard output goes.
-enum class Sink { Pipe, FullDevice, Closed };
+// Where the program's standard output goes; a pipe whose reader is gone
+// (`| head -1` after its line), with SIGPIPE as a shell leaves it.
+enum class Sink { Pipe, FullDevice, Closed, ReaderGone };
 
 struct Outcome {
     bool finished = false; // ended on its own, without a crash, within the timeout
@@ -39,6 +41,17 @@ Outcome runCli(const QStringList& arguments, const QByteArray& input = {},
         process.setStandardOutputFile("/dev/full");
     if (sink == Sink::Closed)
         process.setChildProcessModifier([] { ::close(STDOUT_FILENO); });
+    if (sink == Sink::ReaderGone) {
+        process.setChildProcessModifier([] {
+            int ends[2];
+            if (::pipe(ends) != 0)
+                ::_exit(99);
+            ::dup2(ends[1], STDOUT_FILENO);
+            ::close(ends[0]);
+            ::close(ends[1]);
+            ::signal(SIGPIPE, SIG_DFL);
+        });
+    }
     process.start(QStringLiteral(QARNCALC_CLI), arguments);
     Outcome outcome;
     if (!process.waitForStarted(timeoutMs))
@@ -178,6 +191,7 @@ private slots:
     void unwritableOutput();
     void batch_data();
     void batch();
+    void batchAnswersEachLineAsItComes();
     void badInputGetsAMessage_data();
     void badInputGetsAMessage();
     void decimalSeparatorFromLocale();
@@ -397,6 +411,7 @@ void TestCli::help_data()
         "has each control byte (below 0x20,\n"
         "and 0x7f) written as \\xHH, as in '\\x1b[2J'");
     QTest::newRow("carriage return") << QByteArray("a carriage return before\nthe newline belongs to the last text");
+    QTest::newRow("answers as lines come") << QByteArray("Each answer is written once no more input is waiting, so a program may write\na line and wait for its answer");
     QTest::newRow("exit statuses") << QByteArray(
         "\nExit status:\n"
         "  0  done (in batch mode: every line answered, whatever the answer)\n"
@@ -499,6 +514,7 @@ void TestCli::unwritableOutput_data()
 
     const QByteArray full = "qarncalc-cli: cannot write standard output: No space left on device\n";
     const QByteArray closed = "qarncalc-cli: cannot write standard output: Bad file descriptor\n";
+    const QByteArray gone = "qarncalc-cli: cannot write standard output: Broken pipe\n";
     const QByteArray line = "plan\t10\t12\t9\t100\n";
 
     QTest::newRow("single")               << QStringList{"plan", "10", "12", "9", "100"}             << QByteArray() << Sink::FullDevice << full << 3;
@@ -511,6 +527,9 @@ void TestCli::unwritableOutput_data()
     QTest::newRow("batch")                << QStringList{"--batch"}                                  << line         << Sink::FullDevice << full << 3;
     QTest::newRow("batch, many blocks")   << QStringList{"--batch"}                                  << line.repeated(100000) << Sink::FullDevice << full << 3;
     QTest::newRow("batch, closed")        << QStringList{"--captions", "--batch"}                    << line         << Sink::Closed     << closed << 3;
+    QTest::newRow("single, reader gone")  << QStringList{"plan", "10", "12", "9", "100"}             << QByteArray() << Sink::ReaderGone << gone << 3;
+    QTest::newRow("help, reader gone")    << QStringList{"--help"}                                   << QByteArray() << Sink::ReaderGone << gone << 3;
+    QTest::newRow("batch, reader gone")   << QStringList{"--batch"}                                  << line.repeated(100000) << Sink::ReaderGone << gone << 3;
 
     // Nothing to write, nothing lost: the status of what happened.
     QTest::newRow("single, nothing shown") << QStringList{"plan", "0", "0", "0", "0"}                << QByteArray() << Sink::FullDevice << QByteArray("Invalid floating point operation.\n") << 1;
@@ -596,6 +615,34 @@ void TestCli::batch()
     QCOMPARE(outcome.out, output);
     QVERIFY(outcome.err.isEmpty());
     QCOMPARE(outcome.exitCode, 0);
+}
+
+void TestCli::batchAnswersEachLineAsItComes()
+{
+    // A script writes a line and waits for its answer before the next: each
+    // answer comes while the input stays open.
+    constexpr int answerBoundMs = 10000;
+    QProcess process;
+    process.start(QStringLiteral(QARNCALC_CLI), {"--batch"});
+    QVERIFY2(process.waitForStarted(answerBoundMs), "qarncalc-cli --batch did not start");
+    const QList<QPair<QByteArray, QByteArray>> exchange = {
+        {"plan\t10\t12\t9\t100\n", "P1=2.00\tP2=200.00\tP3=100.00\n"},
+        {"plan\t1\n", "error=page plan takes 4 texts (PlanA PlanB PlanC PlanD), 1 given\n"},
+        {"stop-l\t14\t10\t20\t100\t9\n", "LblStopTS=11.84\n"},
+    };
+    for (const auto& [line, answer] : exchange) {
+        process.write(line);
+        QDeadlineTimer deadline(answerBoundMs);
+        while (!process.canReadLine() && !deadline.hasExpired())
+            process.waitForReadyRead(int(deadline.remainingTime()));
+        QVERIFY2(process.canReadLine(),
+                 qPrintable("no answer within 10 s to the line " + line.trimmed()));
+        QCOMPARE(process.readLine(), answer);
+    }
+    process.closeWriteChannel();
+    QVERIFY2(process.waitForFinished(answerBoundMs),
+             "qarncalc-cli --batch did not end at the end of its input");
+    QCOMPARE(process.exitCode(), 0);
 }
 
 void TestCli::badInputGetsAMessage_data()

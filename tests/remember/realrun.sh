@@ -4,7 +4,8 @@
 # type, exit; a second start must show the text (its exit saves it again);
 # unchecking deletes the file; an unchecked run touches nothing in the
 # configuration folder but one look at whether it exists; two copies keep a
-# page whole; a FIFO in the file's place neither holds up nor goes unsaid.
+# page whole; a FIFO in the file's place neither holds up nor goes unsaid;
+# SIGTERM, SIGHUP, SIGINT and the end of the X server keep what was typed.
 #   tests/remember/realrun.sh QARNCALC [SCREENSHOT.png]
 #   (needs xvfb, openbox, xdotool, imagemagick, strace, procps)
 set -euo pipefail
@@ -114,12 +115,16 @@ lines=$(printf '%s\n' "$touched" | grep -c . || true)
     fail "unchecked, the program touched its folder: $touched"
 [ ! -e "$config/qarncalc" ] || fail "unchecked, the program created its folder"
 
-# 5. The end of the session (SIGTERM) and a hang-up (SIGHUP) keep what was
-# typed, as closing the window does.
+# 5. The end of the session (SIGTERM), a hang-up (SIGHUP) and Ctrl+C in the
+# terminal (SIGINT) keep what was typed, as closing the window does. SIGINT
+# as a terminal leaves it: not ignored, as a script's background job has it.
 start
 modeItem
-for signal in TERM HUP; do
-    [ "$signal" = TERM ] || start
+for signal in TERM HUP INT; do
+    case $signal in
+    HUP) start ;;
+    INT) start env --default-signal=INT ;;
+    esac
     xdotool key ctrl+a type --delay 30 "4$signal"
     # The keys and the signal reach the program by different ways: the keys first.
     sleep 1
@@ -216,6 +221,18 @@ grep -q "^Remember Entries: cannot save the entries to $config/qarncalc/entries.
     fail "nothing on standard error: $(cat "$work/out")"
 [ "$(grep -c 'Remember Entries' "$work/out")" -eq 1 ] || fail "told more than once: $(cat "$work/out")"
 
+# 8b. A configuration folder of 5,032 characters, longer than a path may be:
+# the error box and standard error give the system's reason.
+config=$work/$(printf 'd%.0s' $(seq 200))
+while [ ${#config} -lt 5032 ]; do config=$config/$(printf 'd%.0s' $(seq 200)); done
+config=${config:0:5032}
+start
+modeItem
+closeErrorBox "the folder too long"
+quit
+grep -q "^Remember Entries: cannot save the entries to $config/qarncalc/entries.ini: .*: File name too long$" "$work/out" ||
+    fail "no reason on standard error for the long folder: $(cut -c1-200 "$work/out")"
+
 # 9. A FIFO in the place of the file: the window comes up at once, without
 # waiting for a writer, and the error box names the file.
 config=$work/fifo
@@ -240,5 +257,25 @@ quit
 grep -q "^Remember Entries: cannot read $config/qarncalc/entries.ini: not a regular file" "$work/out" ||
     fail "the FIFO was not named: $(cat "$work/out")"
 [ -p "$config/qarncalc/entries.ini" ] || fail "the FIFO was replaced"
+
+# 10. The X server goes away (its connection breaks, and Qt ends the program
+# at once): what was typed is kept all the same. Last, as it ends the display.
+config=$work/config
+start
+modeItem
+xdotool key ctrl+a type --delay 30 10XLOST
+# The keys and the end of the server reach the program by different ways.
+sleep 1
+xvfb=""
+for pid in "${qarn_pids[@]}"; do
+    [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = Xvfb ] && xvfb=$pid
+done
+[ -n "$xvfb" ] || fail "the display's server is not among the processes started"
+kill "$xvfb"
+status=0
+wait "$app" || status=$?
+[ "$status" -eq 1 ] || fail "the X server gone: the program ended with status $status, not 1"
+grep -q 'X11 connection broke' "$work/out" || fail "the program did not lose its display: $(cat "$work/out")"
+grep -qx 'PlanA=10XLOST' "$file" || fail "the X server gone: the typed text was lost: $(cat "$file")"
 
 echo "Remember Entries: real runs pass"

@@ -1378,7 +1378,7 @@ void TestRememberedEntries::failuresAreNamed_data()
         << "none" << int(qarn::EntriesFailure::NoFolder) << "no configuration folder";
     QTest::newRow("folder cannot be made")
         << "under a file" << int(qarn::EntriesFailure::FolderNotMade)
-        << "cannot create the folder %1";
+        << "cannot create the folder %1: " + QString(std::strerror(ENOTDIR));
     QTest::newRow("not a regular file")
         << "FIFO" << int(qarn::EntriesFailure::NotRegularFile) << "not a regular file";
     QTest::newRow("another copy holds the lock") << "locked" << int(qarn::EntriesFailure::Busy)

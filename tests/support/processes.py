@@ -66,3 +66,34 @@ def outcome(failures):
         return 1
     print("all checks passed")
     return 0
+
+
+def _dbus_answer(env, *call):
+    done = subprocess.run(["dbus-send", "--print-reply", *call], env=env, capture_output=True,
+                          text=True, timeout=10)
+    return done.stdout if done.returncode == 0 else ""
+
+
+def start_accessibility(env, runtime):
+    """Starts the accessibility bus and its registry for the session bus that
+    `env` names, and waits until both answer. `runtime` is a private folder
+    for the bus's socket (else it goes to the shared ~/.cache/at-spi, where
+    another run's bus breaks this one). The processes started, to be
+    stopped; an empty list when the bus or the registry never answered."""
+    env = dict(env, XDG_RUNTIME_DIR=runtime)
+    launcher = start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"], env=env)
+    address_of = ("--session", "--dest=org.a11y.Bus", "/org/a11y/bus",
+                  "org.a11y.Bus.GetAddress")
+    reply = wait_for(lambda: _dbus_answer(env, *address_of), 30)
+    if not reply:
+        stop(launcher)
+        return []
+    address = reply.split('"')[1]
+    registry = start(["/usr/libexec/at-spi2-registryd"], env=env)
+    owned = ("--bus=" + address, "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+             "org.freedesktop.DBus.NameHasOwner", "string:org.a11y.atspi.Registry")
+    if not wait_for(lambda: "boolean true" in _dbus_answer(env, *owned), 30):
+        stop(registry)
+        stop(launcher)
+        return []
+    return [launcher, registry]

@@ -6,10 +6,12 @@ import os
 import subprocess
 import sys
 import tempfile
-import time
 
 import processes
 from processes import read_line, start, stop, wait_for
+
+
+_runtimes = []
 
 
 def managed(env):
@@ -48,10 +50,13 @@ def reader_session(base, started, window_manager=False):
         if not managed(env):
             log.seek(0)
             raise RuntimeError(f"openbox did not come up (status {openbox.poll()}): {log.read()}")
-    started.append(start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"], env=env))
-    time.sleep(1)
-    started.append(start(["/usr/libexec/at-spi2-registryd"], env=env))
-    time.sleep(0.5)
+    # The accessibility bus in a folder of this run's own, waited for.
+    runtime = tempfile.TemporaryDirectory(prefix="qarn-a11y-")
+    _runtimes.append(runtime)  # removed when the test ends
+    buses = processes.start_accessibility(env, runtime.name)
+    if not buses:
+        raise RuntimeError("the accessibility bus and its registry did not answer")
+    started.extend(buses)
 
     os.environ.pop("AT_SPI_BUS_ADDRESS", None)
     os.environ.update(DISPLAY=display, DBUS_SESSION_BUS_ADDRESS=address)

@@ -13,6 +13,7 @@ the 1x picture doubled. Everything started here is stopped here, by its id.
 """
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -85,16 +86,22 @@ def deviation(path, env):
         return 0.0
 
 
-def painted_crop(env, crop, path):
-    """The crop once the window is painted: not flat, and the same twice running."""
+def painted_crop(env, crop, path, program):
+    """The crop once the window is painted: not flat, and the same twice
+    running. Each grab is made with the program stopped (SIGSTOP), so the
+    splash its start-up pause takes away stays while it is read, however
+    slow the machine; the program is left stopped once the crop settled."""
     previous = path + ".before.png"
 
     def settled():
-        if not grab(env, crop, path) or deviation(path, env) < 0.05:
-            return False
-        same = os.path.exists(previous) and differing_pixels(previous, path, env) == 0
-        shutil.copy(path, previous)
-        return same
+        os.kill(program.pid, signal.SIGSTOP)
+        if grab(env, crop, path) and deviation(path, env) >= 0.05:
+            same = os.path.exists(previous) and differing_pixels(previous, path, env) == 0
+            shutil.copy(path, previous)
+            if same:
+                return True
+        os.kill(program.pid, signal.SIGCONT)
+        return False
     return wait_for(settled, 20)
 
 
@@ -150,19 +157,26 @@ def one_screen(program, base, screen, scale, shots):
         os.close(write_end)
         env = dict(base, DISPLAY=":" + read_line(read_end))
         os.close(read_end)
-        started.append(processes.start([program], dict(env, QT_SCALE_FACTOR=str(scale),
-                                                        XDG_CONFIG_HOME=config)))
+        app = processes.start([program], dict(env, QT_SCALE_FACTOR=str(scale),
+                                               XDG_CONFIG_HOME=config))
+        started.append(app)
 
         splash = wait_for(lambda: visible_window(SPLASH, env), 60)
         check(splash is not None, f"{kind}: the splash shows")
         if splash:
+            # Read with the program stopped: the splash stays up meanwhile.
+            os.kill(app.pid, signal.SIGSTOP)
             where = geometry(splash, env)
+            os.kill(app.pid, signal.SIGCONT)
             check_on_screen(f"{kind}, splash", where, screen, SPLASH_SIZE, scale)
             if screen == (1920, 1080) and scale in (1, 2) and where:
                 crop = (where[0] + PORTRAIT_AT[0] * scale, where[1] + PORTRAIT_AT[1] * scale,
                         PORTRAIT_SIZE[0] * scale, PORTRAIT_SIZE[1] * scale)
                 path = os.path.join(config, f"portrait-{scale}.png")
-                check(painted_crop(env, crop, path), f"{kind}: the portrait is painted")
+                painted = painted_crop(env, crop, path, app)
+                check(painted and visible_window(SPLASH, env) == splash,
+                      f"{kind}: the portrait is painted, read from the splash")
+                os.kill(app.pid, signal.SIGCONT)
                 shots[scale] = path
             print(f"size: {kind}: splash {where[2]}x{where[3]}" if where else "", flush=True)
 

@@ -12,7 +12,7 @@
 #include "tests/support/watchdog.h"
 #include "ui/platform/endsignals.h"
 
-// SIGTERM and SIGHUP become a call on the event loop. The signals are sent
+// SIGTERM, SIGHUP and SIGINT become a call on the event loop. The signals are sent
 // to child processes, which share the handler and its pipe with this one,
 // so a handler that hangs or ends the wrong way fails a row, never the run.
 class TestEndSignals : public QObject
@@ -26,6 +26,7 @@ private slots:
     void signalDuringASystemCallLetsItFinish();
     void theHandlerBeforeComesBack_data();
     void theHandlerBeforeComesBack();
+    void anIgnoredInterruptStaysIgnored();
 };
 
 namespace
@@ -76,11 +77,14 @@ void TestEndSignals::eachSignalReachesTheEventLoop_data()
     QTest::addColumn<int>("signal");
     QTest::newRow("SIGTERM") << SIGTERM;
     QTest::newRow("SIGHUP") << SIGHUP;
+    QTest::newRow("SIGINT") << SIGINT;
 }
 
 void TestEndSignals::eachSignalReachesTheEventLoop()
 {
     QFETCH(int, signal);
+    // As a program started from a terminal has it, whoever started the test.
+    std::signal(signal, SIG_DFL);
     int calls = 0;
     const qarn::EndSignals handler([&] { ++calls; });
     QVERIFY(handler.active());
@@ -149,7 +153,9 @@ void TestEndSignals::theHandlerBeforeComesBack_data()
 
     QTest::newRow("SIGTERM, default before") << false << SIGTERM << SIGTERM;
     QTest::newRow("SIGHUP, default before") << false << SIGHUP << SIGHUP;
+    QTest::newRow("SIGINT, default before") << false << SIGINT << SIGINT;
     QTest::newRow("SIGTERM, ignored before") << true << SIGTERM << 0;
+    QTest::newRow("SIGINT, ignored before") << true << SIGINT << 0;
 }
 
 void TestEndSignals::theHandlerBeforeComesBack()
@@ -174,6 +180,20 @@ void TestEndSignals::theHandlerBeforeComesBack()
     std::signal(signal, SIG_DFL);
     QVERIFY(ending);
     QCOMPARE(ending->signal, endingSignal);
+}
+
+void TestEndSignals::anIgnoredInterruptStaysIgnored()
+{
+    // A script's background job ignores the terminal's Ctrl+C; so does the program.
+    std::signal(SIGINT, SIG_IGN);
+    struct sigaction now = {};
+    {
+        const qarn::EndSignals handler([] {});
+        QVERIFY(handler.active());
+        ::sigaction(SIGINT, nullptr, &now);
+    }
+    std::signal(SIGINT, SIG_DFL);
+    QVERIFY2(now.sa_handler == SIG_IGN, "SIGINT, ignored on entry, was caught");
 }
 
 QTEST_GUILESS_MAIN(TestEndSignals)

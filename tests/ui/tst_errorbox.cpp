@@ -75,6 +75,9 @@ struct SeenBox {
     QWindow* transientParent = nullptr;
 };
 
+// A folder of 5,032 characters, as an XDG_CONFIG_HOME too long to use.
+const QString longFolder = '/' + repeated(QStringLiteral("d"), 5031);
+
 SeenBox showAndRead(qarn::MessageBoxReporter& reporter, const QString& message)
 {
     SeenBox seen;
@@ -156,9 +159,28 @@ void TestErrorBox::shownText_data()
 
     QTest::newRow("other message") << "Floating point overflow"
                                    << "Floating point overflow.";
-    QTest::newRow("very long other message") << repeated(QStringLiteral("x"), 1000)
-                                             << repeated(QStringLiteral("x"), 300) + u'\u2026' +
-                                                    repeated(QStringLiteral("x"), 300) + '.';
+    QTest::newRow("very long other message") << repeated(QStringLiteral("x "), 500)
+                                             << repeated(QStringLiteral("x "), 150) + u'\u2026' +
+                                                    repeated(QStringLiteral("x "), 150) + '.';
+    // A long word, a path mostly, keeps its ends; the words after it stay.
+    QTest::newRow("80-character word whole")
+        << "cannot create " + repeated(QStringLiteral("p"), 79) + ": Not a directory"
+        << "cannot create " + repeated(QStringLiteral("p"), 79) + ": Not a directory.";
+    QTest::newRow("very long word")
+        << repeated(QStringLiteral("x"), 1000)
+        << repeated(QStringLiteral("x"), 32) + u'\u2026' + repeated(QStringLiteral("x"), 32) + '.';
+    QTest::newRow("long path and its reason")
+        << "Remember Entries: cannot save the entries to " + longFolder +
+               "/qarncalc/entries.ini: cannot create the folder " + longFolder +
+               "/qarncalc: File name too long"
+        << "Remember Entries: cannot save the entries to /" + repeated(QStringLiteral("d"), 31) +
+               u'\u2026' + "dddddddddd/qarncalc/entries.ini: cannot create the folder /" +
+               repeated(QStringLiteral("d"), 31) + u'\u2026' + repeated(QStringLiteral("d"), 22) +
+               "/qarncalc: File name too long.";
+    QTest::newRow("surrogate pairs kept whole")
+        << repeated(QStringLiteral("a"), 31) + repeated(QStringLiteral("\U0001F600"), 40) + "a"
+        << repeated(QStringLiteral("a"), 31) + u'\u2026' +
+               repeated(QStringLiteral("\U0001F600"), 15) + "a.";
 }
 
 void TestErrorBox::shownText()
@@ -212,6 +234,10 @@ void TestErrorBox::boxFitsTheScreen_data()
     QTest::newRow("10,000 line breaks") << invalid(repeated(QStringLiteral("1\n"), 10000));
     QTest::newRow("wide characters") << invalid(repeated(QStringLiteral("\u682a"), 5000));
     QTest::newRow("long message of words") << repeated(QStringLiteral("word "), 5000);
+    QTest::newRow("long path and its reason")
+        << "Remember Entries: cannot save the entries to " + longFolder +
+               "/qarncalc/entries.ini: cannot create the folder " + longFolder +
+               "/qarncalc: File name too long";
 }
 
 void TestErrorBox::boxFitsTheScreen()
@@ -228,6 +254,8 @@ void TestErrorBox::boxFitsTheScreen()
     QVERIFY2(seen.screen.contains(seen.frame),
              qPrintable(QStringLiteral("%1x%2").arg(seen.frame.width()).arg(seen.frame.height())));
     QVERIFY(seen.screen.contains(seen.okButton));
+    // What ends the message, a reason after a path for one, is on it.
+    QVERIFY2(seen.text.contains(message.right(8).trimmed()), qPrintable(seen.text.right(80)));
 }
 
 void TestErrorBox::boxBelongsToTheActiveWindow()

@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QClipboard>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -51,6 +52,7 @@ private slots:
     void resultLabelKeepsItsRightEdge();
     void tickerFieldTypesCapitals_data();
     void tickerFieldTypesCapitals();
+    void longPastesLeaveNoUndoHistory();
     void menuCaptionsInOrder();
     void shellCommands_data();
     void shellCommands();
@@ -534,6 +536,25 @@ void TestMainWindow::tickerFieldTypesCapitals()
     auto* edit = find<QLineEdit>(field);
     QTest::keyClicks(edit, typed);
     QCOMPARE(edit->text(), shown);
+}
+
+void TestMainWindow::longPastesLeaveNoUndoHistory()
+{
+    // Every edit box bounds its undo history: two pastes of 70,000 characters
+    // over its whole text leave nothing to undo, the text as pasted.
+    const QString pasted(70000, QLatin1Char('7'));
+    QApplication::clipboard()->setText(pasted);
+    const QList<QLineEdit*> edits = window().findChildren<QLineEdit*>();
+    QVERIFY(!edits.isEmpty());
+    for (QLineEdit* edit : edits) {
+        for (int paste = 0; paste < 2; ++paste) {
+            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(edit->text(), pasted);
+        QVERIFY2(!edit->isUndoAvailable(), qPrintable(edit->objectName() + " keeps its history"));
+    }
 }
 
 void TestMainWindow::menuCaptionsInOrder()

@@ -150,14 +150,20 @@ class KWin:
         script = os.path.join(self.runtime, f"{mark}.js")
         with open(script, "w") as f:
             f.write("workspace.clientList().forEach(function (c) { print('%s|' + c.caption + "
-                    "'|' + c.desktopFileName + '|' + c.keepAbove); });\n" % mark)
+                    "'|' + c.desktopFileName + '|' + c.keepAbove); });\n"
+                    "print('%s.');\n" % (mark, mark))
         for args in (["loadScript", f"string:{script}", f"string:{mark}"], ["start"]):
             subprocess.run(["dbus-send", "--session", "--dest=org.kde.KWin", "--print-reply",
                             "/Scripting", f"org.kde.kwin.Scripting.{args[0]}"] + args[1:],
                            env=self.bus_env, capture_output=True, timeout=20)
-        time.sleep(0.5)
-        with open(self.log_path, errors="replace") as f:
-            lines = [line.split(f"{mark}|", 1)[1].strip() for line in f if f"{mark}|" in line]
+        # The script's last line says it has listed every window.
+        def listed():
+            with open(self.log_path, errors="replace") as f:
+                text = f.read()
+            return text if f"{mark}." in text else None
+        text = wait_for(listed, 20) or ""
+        lines = [line.split(f"{mark}|", 1)[1].strip() for line in text.splitlines()
+                 if f"{mark}|" in line]
         clients = [line.split("|") for line in lines]
         self.captions.update(c[0] for c in clients)
         return clients
@@ -360,6 +366,7 @@ def no_compositor(program, base):
 def main():
     program = sys.argv[1]
     base = processes.plain_environment()
+    accessibility_runtime = tempfile.mkdtemp(prefix="qarn-a11y-")
     try:
         no_compositor(program, base)
 
@@ -369,10 +376,10 @@ def main():
         os.close(write_end)
         address = read_line(read_end)
         bus_env = dict(base, DBUS_SESSION_BUS_ADDRESS=address)
-        start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"], env=bus_env)
-        time.sleep(1)
-        start(["/usr/libexec/at-spi2-registryd"], env=bus_env)
-        time.sleep(0.5)
+        # The accessibility bus in a folder of this run's own.
+        buses = processes.start_accessibility(bus_env, accessibility_runtime)
+        started.extend(buses)
+        check(bool(buses), "the accessibility bus and its registry answer")
         os.environ.pop("AT_SPI_BUS_ADDRESS", None)
         os.environ.update(DBUS_SESSION_BUS_ADDRESS=address)
 
@@ -383,6 +390,7 @@ def main():
     finally:
         for process in reversed(list(started)):
             stop(process)
+        shutil.rmtree(accessibility_runtime, ignore_errors=True)
     return processes.outcome(failures)
 
 

@@ -22,6 +22,7 @@
 #include "ui/widgets/appicon.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/darkthemeedges.h"
+#include "ui/widgets/edithistorybound.h"
 #include "ui/widgets/errorbox.h"
 #include "ui/widgets/focusring.h"
 #include "ui/widgets/focusselection.h"
@@ -156,9 +157,12 @@ void RiskPlannerWindow::createConnections()
     connect(ui->CalculateButton, &QPushButton::clicked, this, &RiskPlannerWindow::calculateClicked);
     connect(ui->ToPlanButton, &QPushButton::clicked, this, &RiskPlannerWindow::toPlanClicked);
     connect(ui->ToStopButton, &QPushButton::clicked, this, &RiskPlannerWindow::toStopClicked);
-    // One handler takes Enter on every field, the choice and every button.
-    for (QLineEdit* edit : findChildren<QLineEdit*>())
+    // One handler takes Enter on every field, the choice and every button;
+    // each field's undo history is bounded, as on the pages.
+    for (QLineEdit* edit : findChildren<QLineEdit*>()) {
         edit->installEventFilter(this);
+        new EditHistoryBound(*edit);
+    }
     ui->RiskUnit->installEventFilter(this);
     for (QPushButton* button : findChildren<QPushButton*>())
         button->installEventFilter(this);

@@ -15,7 +15,8 @@ namespace qarn
 namespace
 {
 
-constexpr std::array<int, 2> endSignals{SIGTERM, SIGHUP};
+// Ctrl+C in the terminal that started the program (SIGINT) asks it to end too.
+constexpr std::array<int, 3> endSignals{SIGTERM, SIGHUP, SIGINT};
 
 // A signal handler can reach nothing but a global: the pipe's write end.
 volatile std::sig_atomic_t writeEnd = -1;
@@ -47,8 +48,14 @@ EndSignals::EndSignals(std::function<void()> ended, QObject* parent)
     sigemptyset(&action.sa_mask);
     // A system call the signal interrupts, a save's write for one, goes on.
     action.sa_flags = SA_RESTART;
-    for (std::size_t i = 0; i < endSignals.size(); ++i)
-        ::sigaction(endSignals[i], &action, &m_previous[i]);
+    for (std::size_t i = 0; i < endSignals.size(); ++i) {
+        ::sigaction(endSignals[i], nullptr, &m_previous[i]);
+        // Started in the background of a script, which ignores the terminal's
+        // Ctrl+C for it, the program ignores it too.
+        if (endSignals[i] == SIGINT && m_previous[i].sa_handler == SIG_IGN)
+            continue;
+        ::sigaction(endSignals[i], &action, nullptr);
+    }
 }
 
 EndSignals::~EndSignals()

@@ -1,9 +1,10 @@
 #pragma once
 
 // The signals that ask a desktop program to end (SIGTERM, as sent at the end
-// of a session, and SIGHUP) are turned into a call on the event loop, so the
-// program can keep its work before it ends. A second signal while that call
-// runs waits for the call to return.
+// of a session, SIGHUP, and SIGINT from Ctrl+C in its terminal) are turned into a call on the event
+// loop, so the program can keep its work before it ends. A second signal while that call runs waits
+// for the call to return. SIGINT ignored on entry (a program started in the background by a script)
+// stays ignored.
 
 #include <QObject>
 
@@ -35,7 +36,7 @@ private:
 
     std::function<void()> m_ended;
     int m_readEnd = -1;
-    std::array<struct sigaction, 2> m_previous{}; // SIGTERM's and SIGHUP's
+    std::array<struct sigaction, 3> m_previous{}; // SIGTERM's, SIGHUP's and SIGINT's
     QSocketNotifier* m_notifier = nullptr;
 };
 

@@ -2,6 +2,8 @@
 
 #include <QDir>
 
+#include <cstring>
+
 #include "ui/remember/entriesfile.h"
 
 namespace qarn
@@ -24,7 +26,8 @@ QString entriesFailureReason(const EntriesError& error)
         return QStringLiteral("no configuration folder: neither XDG_CONFIG_HOME nor HOME names an "
                               "absolute folder");
     case EntriesFailure::FolderNotMade:
-        return QStringLiteral("cannot create the folder %1").arg(error.detail);
+        return QStringLiteral("cannot create the folder %1: %2")
+            .arg(error.detail, QString::fromLocal8Bit(std::strerror(error.systemError)));
     case EntriesFailure::TooLarge:
         return QStringLiteral("the entries would take more than %1 MiB, more than is kept")
             .arg(EntriesFile::maxFileSize / (1024 * 1024));

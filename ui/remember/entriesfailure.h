@@ -14,7 +14,8 @@ enum class EntriesFailure {
     NotReadBack,      // the file written beside it read back otherwise (a disk that cut it short)
     NoFolder,         // no configuration folder was given (the place has no path)
     NoAbsoluteFolder, // neither XDG_CONFIG_HOME nor HOME names an absolute folder
-    FolderNotMade,    // the program's folder could not be created: the detail names it
+    FolderNotMade,    // the program's folder could not be created: the detail names it, with the
+                      // system's reason
     TooLarge,         // the entries would make a larger file than is read back
     FieldTooLong,     // a field holds more than is kept: the detail names it
 };
@@ -23,6 +24,7 @@ enum class EntriesFailure {
 struct EntriesError {
     EntriesFailure failure = EntriesFailure::System;
     QString detail;
+    int systemError = 0; // errno of the call that failed, where the words give it apart
 
     bool operator==(const EntriesError&) const = default;
 };

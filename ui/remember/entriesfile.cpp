@@ -52,6 +52,24 @@ EntriesError systemFailure(int error)
     return {EntriesFailure::System, QString::fromLocal8Bit(std::strerror(error))};
 }
 
+// Creates `folder` and the folders above it that are missing, as mkdir -p
+// does; 0 when it stands, else the reason (errno) of the call that failed.
+int makeFolders(const QString& folder)
+{
+    const QByteArray path = QFile::encodeName(QDir::cleanPath(folder));
+    for (qsizetype end = path.indexOf('/', 1);; end = path.indexOf('/', end + 1)) {
+        const QByteArray step = end < 0 ? path : path.left(end);
+        if (::mkdir(step.constData(), 0777) != 0 && errno != EEXIST)
+            return errno;
+        if (end < 0)
+            break;
+    }
+    struct stat made = {};
+    if (::stat(path.constData(), &made) != 0)
+        return errno;
+    return S_ISDIR(made.st_mode) ? 0 : ENOTDIR;
+}
+
 // --- The file's text: the INI lines we write, nothing more ---------------
 
 // Raw "group/key" -> value bytes, as found; decoded only when asked for.
@@ -526,8 +544,8 @@ std::optional<EntriesError> EntriesFile::merge(const RememberedNames& names,
     const QString folder = QFileInfo(m_path).absolutePath();
     if (missing == Missing::LeaveAbsent && !QFileInfo::exists(m_path))
         return std::nullopt;
-    if (!QDir().mkpath(folder))
-        return EntriesError{EntriesFailure::FolderNotMade, QDir::toNativeSeparators(folder)};
+    if (const int error = makeFolders(folder))
+        return EntriesError{EntriesFailure::FolderNotMade, QDir::toNativeSeparators(folder), error};
 
     const FolderLock lock(m_path, true);
     if (!lock.locked())

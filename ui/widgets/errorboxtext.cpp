@@ -81,8 +81,30 @@ QString shownQuote(const QString& text)
            isolated(joined(pieces, tail, pieces.size()), !ascii);
 }
 
-QString shortened(const QString& message)
+// A word longer than this (a path, mostly) keeps this many characters at
+// each end: the box breaks lines only between words, and the words after a
+// long path (the reason) would go off the screen with the path's end.
+constexpr qsizetype wordLimit = 80;
+constexpr qsizetype keptOfAWord = 32;
+
+QString shortenedWords(const QString& message)
 {
+    QStringList words = message.split(u' ');
+    for (QString& word : words) {
+        if (word.size() <= wordLimit)
+            continue;
+        // Never half a character: a surrogate pair stays whole or goes.
+        const qsizetype head = keptOfAWord - (word[keptOfAWord - 1].isHighSurrogate() ? 1 : 0);
+        const qsizetype tail =
+            keptOfAWord - (word[word.size() - keptOfAWord].isLowSurrogate() ? 1 : 0);
+        word = word.left(head) + ellipsis + word.right(tail);
+    }
+    return words.join(u' ');
+}
+
+QString shortened(const QString& original)
+{
+    const QString message = shortenedWords(original);
     if (message.size() <= messageLimit)
         return message;
     const qsizetype half = messageLimit / 2;
