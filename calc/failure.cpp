@@ -5,25 +5,16 @@ namespace qarn
 
 std::string failureMessage(Failure failure, std::string_view badText)
 {
-    switch (failure) {
-    case Failure::None:
-        return {};
-    case Failure::InvalidText: {
-        std::string message;
-        message.reserve(badText.size() + 40);
-        message += '\'';
-        message += badText;
-        message += "' is not a valid floating point value";
-        return message;
-    }
-    case Failure::DivisionByZero:
-        return "Floating point division by zero";
-    case Failure::InvalidOperation:
-        return "Invalid floating point operation";
-    case Failure::Overflow:
-        return "Floating point overflow";
-    }
-    return {};
+    const std::string_view words = failureWords(failure);
+    if (failure != Failure::InvalidText)
+        return std::string(words);
+    std::string message;
+    message.reserve(badText.size() + words.size() + 3);
+    message += '\'';
+    message += badText;
+    message += "' ";
+    message += words;
+    return message;
 }
 
 std::string withFullStop(std::string_view message)

@@ -5,10 +5,10 @@
 namespace qarn
 {
 
-std::optional<QString> OneJobAtATime::printPage(const PageToPrint& page)
+std::optional<PrintFailure> OneJobAtATime::printPage(const PageToPrint& page)
 {
     if (m_handingOver)
-        return QString::fromLatin1(kPrintingInProgress);
+        return PrintFailure{PrintProblem::InProgress};
     m_handingOver = true;
     const auto result = m_inner->printPage(page);
     m_handingOver = false;

@@ -4,8 +4,8 @@
 #include "print/printingmodule.h"
 #include "print/printingsystem.h"
 
-extern "C" Q_DECL_EXPORT qarn::PagePrinter* qarnCreateSystemPagePrinter2()
+extern "C" Q_DECL_EXPORT qarn::PagePrinter* qarnCreateSystemPagePrinter3()
 {
-    static_assert(std::is_same_v<decltype(&qarnCreateSystemPagePrinter2), qarn::CreatePagePrinter>);
+    static_assert(std::is_same_v<decltype(&qarnCreateSystemPagePrinter3), qarn::CreatePagePrinter>);
     return new qarn::SystemPagePrinter;
 }

@@ -21,7 +21,7 @@ namespace
 // program with SIGBUS while it is being loaded: the file must hold every
 // byte its own headers promise. Anything that is not a library of this
 // system is left for the loader to refuse in its own words.
-std::optional<QString> cutShort(const QString& path)
+std::optional<PrintFailure> cutShort(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -50,7 +50,11 @@ std::optional<QString> cutShort(const QString& path)
     }
     if (quint64(size) >= needed)
         return std::nullopt;
-    return QStringLiteral("%1 is cut short (%2 of %3 bytes)").arg(path).arg(size).arg(needed);
+    PrintFailure failure{PrintProblem::ModuleCutShort};
+    failure.detail = path;
+    failure.bytes = size;
+    failure.expectedBytes = qint64(needed);
+    return failure;
 }
 
 } // namespace
@@ -63,34 +67,34 @@ QStringList printModuleCandidates()
                                                 QStringLiteral(QARN_PRINT_MODULE_FILE)))};
 }
 
-std::optional<QString> ModulePagePrinter::load()
+std::optional<PrintFailure> ModulePagePrinter::load()
 {
     // The first candidate that exists is the one meant.
     const auto found = std::find_if(m_candidates.cbegin(), m_candidates.cend(),
                                     [](const QString& file) { return QFileInfo::exists(file); });
     if (found == m_candidates.cend())
-        return QStringLiteral("%1: there is no %2")
-            .arg(QString::fromLatin1(kPrintingUnavailable),
-                 m_candidates.join(QStringLiteral(" or ")));
+        return PrintFailure{PrintProblem::ModuleMissing,
+                            PrintStep::None,
+                            {},
+                            {},
+                            m_candidates.join(QStringLiteral(" or "))};
     const QString& path = *found;
     if (auto problem = cutShort(path))
-        return QStringLiteral("%1: %2").arg(QString::fromLatin1(kPrintingUnavailable), *problem);
+        return problem;
     QLibrary module(path);
     if (!module.load())
-        return QStringLiteral("%1: %2").arg(QString::fromLatin1(kPrintingUnavailable),
-                                            module.errorString());
-    const auto create = reinterpret_cast<CreatePagePrinter>(module.resolve(kPrintModuleEntry));
+        return PrintFailure{
+            PrintProblem::ModuleNotLoaded, PrintStep::None, {}, {}, module.errorString()};
+    const auto create = reinterpret_cast<CreatePagePrinter>(module.resolve(printModuleEntry));
     if (create == nullptr) {
         module.unload();
-        return QStringLiteral("%1: %2 has no %3")
-            .arg(QString::fromLatin1(kPrintingUnavailable), path,
-                 QString::fromLatin1(kPrintModuleEntry));
+        return PrintFailure{PrintProblem::ModuleWithoutEntry, PrintStep::None, {}, {}, path};
     }
     m_printer.reset(create());
     return std::nullopt;
 }
 
-std::optional<QString> ModulePagePrinter::printPage(const PageToPrint& page)
+std::optional<PrintFailure> ModulePagePrinter::printPage(const PageToPrint& page)
 {
     if (!m_printer) {
         if (auto failure = load())

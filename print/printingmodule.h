@@ -12,7 +12,7 @@ namespace qarn
 // owned by the caller. Its name changes whenever the PagePrinter seam does,
 // so a module left from another build is refused, never called wrongly.
 using CreatePagePrinter = PagePrinter* (*)();
-inline constexpr char kPrintModuleEntry[] = "qarnCreateSystemPagePrinter2";
+inline constexpr char printModuleEntry[] = "qarnCreateSystemPagePrinter3";
 
 // Where the print module may be: beside the program (a build tree), then in
 // the program's library folder (an installed tree).
@@ -26,10 +26,10 @@ class ModulePagePrinter final : public PagePrinter
 {
 public:
     explicit ModulePagePrinter(QStringList candidates) : m_candidates(std::move(candidates)) {}
-    [[nodiscard]] std::optional<QString> printPage(const PageToPrint& page) override;
+    [[nodiscard]] std::optional<PrintFailure> printPage(const PageToPrint& page) override;
 
 private:
-    [[nodiscard]] std::optional<QString> load();
+    [[nodiscard]] std::optional<PrintFailure> load();
 
     QStringList m_candidates;
     std::unique_ptr<PagePrinter> m_printer;

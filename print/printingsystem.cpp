@@ -29,19 +29,25 @@ namespace
 
 // A busy server is asked again at most this often, this far apart, within
 // the step's deadline.
-constexpr int kBusyTries = 3;
-constexpr std::chrono::milliseconds kBusyPause{400};
+constexpr int busyTries = 3;
+constexpr std::chrono::milliseconds busyPause{400};
 
 // After the deadline, or when the program ends, the talking thread is given
 // this long to notice its connection was cut; past it, it is left to end on
 // its own.
-constexpr std::chrono::milliseconds kCutGrace{500};
-constexpr std::chrono::milliseconds kStepWatchInterval{100};
+constexpr std::chrono::milliseconds cutGrace{500};
+constexpr std::chrono::milliseconds stepWatchInterval{100};
 
 // The printer's attributes the hand-over reads.
-constexpr const char* kPrinterAttributes[] = {
-    "printer-name",  "printer-uri-supported",      "media-col-default",
-    "media-default", "printer-resolution-default", "member-uris",
+constexpr const char* printerAttributes[] = {
+    "printer-name",
+    "printer-uri-supported",
+    "media-col-default",
+    "media-default",
+    "member-uris",
+    "printer-resolution-default",
+    "orientation-requested-default",
+    "printer-make-and-model",
 };
 
 int nearestDot(qreal pixels, qreal screenDpi, qreal printerDpi)
@@ -84,7 +90,7 @@ IppMessage newRequest(ipp_op_t operation, const QByteArray& printerUri, const QB
 void askForAttributes(ipp_t* request)
 {
     ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
-                  int(std::size(kPrinterAttributes)), nullptr, kPrinterAttributes);
+                  int(std::size(printerAttributes)), nullptr, printerAttributes);
 }
 
 // The path of a printer's address, where its requests go.
@@ -108,6 +114,13 @@ QSizeF localePaperMm()
     return paper.size(QPageSize::Millimeter);
 }
 
+PrintFailure handOverTooLong(const QString& server, std::chrono::milliseconds whole)
+{
+    PrintFailure failure{PrintProblem::HandOverTooLong, PrintStep::None, server};
+    failure.seconds = double(whole.count()) / 1000.0;
+    return failure;
+}
+
 // The page as a PDF document: the picture at the top-left of the printable
 // area, at its size on the screen it was painted for.
 QByteArray pdfOf(const PageImage& page, const PrinterDefaults& paper)
@@ -116,12 +129,14 @@ QByteArray pdfOf(const PageImage& page, const PrinterDefaults& paper)
     buffer.open(QIODevice::WriteOnly);
     QPdfWriter writer(&buffer);
     writer.setCreator(QString());
-    const QSizeF size = paper.source == PaperSource::Unknown ? localePaperMm() : paper.sizeMm;
-    // The paper as the printer feeds it: a size wider than long stays so, and
-    // the picture upright on it.
-    writer.setPageLayout(
-        QPageLayout(QPageSize(size, QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
-                    QPageLayout::Portrait, paper.marginMm, QPageLayout::Millimeter, QMarginsF()));
+    // The page as it will be read off the paper: wider than long where the
+    // queue prints landscape, so that the picture comes out upright at the
+    // top left; a paper wider than long stays so.
+    const PageOnPaper onPaperLayout =
+        pageOnPaper(paper, paper.source == PaperSource::Unknown ? localePaperMm() : paper.sizeMm);
+    writer.setPageLayout(QPageLayout(
+        QPageSize(onPaperLayout.sizeMm, QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
+        QPageLayout::Portrait, onPaperLayout.marginMm, QPageLayout::Millimeter, QMarginsF()));
     writer.setResolution(qRound(paper.dpiX));
 
     QPainter painter(&writer);
@@ -149,7 +164,7 @@ public:
 
     // `paint` asks the window's thread for the page at a resolution; no page
     // means the hand-over was cut meanwhile.
-    std::optional<QString> run(const std::function<std::optional<PageImage>(qreal)>& paint)
+    std::optional<PrintFailure> run(const std::function<std::optional<PageImage>(qreal)>& paint)
     {
         stage(PrintStage::Check);
         if (auto failure = m_connection.open())
@@ -159,42 +174,61 @@ public:
 
         stage(PrintStage::Printer);
         PrinterDefaults defaults = printerDefaults(m_printer.get());
+        // Where the printer's driver file is: its own, or a class's first
+        // member's.
+        QByteArray driverOf = hasDriver(m_printer.get()) ? m_resource : QByteArray();
         if (defaults.source == PaperSource::Unknown) {
             // A class states no paper of its own: its first member's is taken.
             ipp_attribute_t* members =
                 ippFindAttribute(m_printer.get(), "member-uris", IPP_TAG_URI);
             if (members != nullptr) {
+                const char* memberUri = ippGetString(members, 0, nullptr);
                 IppAnswer member;
-                if (auto failure = ask(member, printerQuery(ippGetString(members, 0, nullptr)),
-                                       QStringLiteral("looking up the member of %1").arg(m_name)))
+                if (auto failure = ask(member, printerQuery(memberUri), PrintStep::LookUpMember))
                     return failure;
                 const PrinterDefaults memberDefaults = printerDefaults(member.response.get());
                 if (memberDefaults.source != PaperSource::Unknown)
                     defaults = memberDefaults;
+                if (hasDriver(member.response.get()))
+                    driverOf = resourceOf(memberUri);
+            }
+        }
+        defaults = withOptions(defaults, m_options);
+        if (defaults.source == PaperSource::Unknown && !driverOf.isEmpty()) {
+            // A driver's own size (a custom one) is stated over IPP as no
+            // size at all; the driver file names it.
+            QByteArray driver;
+            const QByteArray file = driverOf + ".ppd";
+            if (auto failure =
+                    m_connection.get(file.constData(), PrintStep::ReadDriver, m_name, driver);
+                failure && failure->problem != PrintProblem::HttpRefusal)
+                return failure;
+            if (const auto size = driverDefaultSizeMm(driver)) {
+                defaults.sizeMm = *size;
+                defaults.source = PaperSource::DriverFile;
             }
         }
         const std::optional<PageImage> page = paint(defaults.dpiX);
-        if (!page)
-            return m_limit.abandoned()
-                       ? QString::fromLatin1(kPrintAbandoned)
-                       : QString::fromLatin1(kHandOverTooLong)
-                             .arg(serverName(), QString::number(double(m_whole.count()) / 1000.0));
+        if (!page) {
+            if (m_limit.abandoned())
+                return PrintFailure{PrintProblem::Abandoned};
+            return handOverTooLong(serverName(), m_whole);
+        }
         const QByteArray pdf = pdfOf(*page, defaults);
 
         stage(PrintStage::CreateJob);
         IppAnswer job;
         IppMessage create = newRequest(IPP_OP_CREATE_JOB, m_uri, user());
         ippAddString(create.get(), IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, "");
-        const QString creating = QStringLiteral("creating the job");
-        if (auto failure = ask(job, std::move(create), creating))
+        encodeOptions(create.get());
+        if (auto failure = ask(job, std::move(create), PrintStep::CreateJob))
             return failure;
         if (refused(job.response.get()))
-            return QString::fromLatin1(kPrinterRefused)
-                .arg(m_name, QStringLiteral("the job"), reasonOf(job.response.get()));
+            return printerRefused(PrintStep::CreateJob, job.response.get());
         ipp_attribute_t* id = ippFindAttribute(job.response.get(), "job-id", IPP_TAG_INTEGER);
         if (id == nullptr)
-            return QString::fromLatin1(kServerIncompleteAnswer)
-                .arg(serverName(), creating, QStringLiteral("a job-id"));
+            return PrintFailure{PrintProblem::IncompleteAnswer, PrintStep::CreateJob, serverName(),
+                                m_name, QStringLiteral("a job-id")};
 
         stage(PrintStage::Send);
         IppAnswer taken;
@@ -204,12 +238,11 @@ public:
         ippAddString(send.get(), IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr,
                      CUPS_FORMAT_PDF);
         ippAddBoolean(send.get(), IPP_TAG_OPERATION, "last-document", 1);
-        if (auto failure = ask(taken, std::move(send), QStringLiteral("sending the page"), pdf))
+        if (auto failure = ask(taken, std::move(send), PrintStep::SendPage, pdf))
             return failure;
         // Only the server's answer says the page was taken.
         if (refused(taken.response.get()))
-            return QString::fromLatin1(kPrinterRefused)
-                .arg(m_name, QStringLiteral("the page"), reasonOf(taken.response.get()));
+            return printerRefused(PrintStep::SendPage, taken.response.get());
         return std::nullopt;
     }
 
@@ -224,42 +257,74 @@ private:
         return request;
     }
 
-    // The printer named by LPDEST or PRINTER, else the server's default.
-    std::optional<QString> findPrinter()
+    PrintFailure printerRefused(PrintStep step, ipp_t* response) const
     {
-        QByteArray chosen = qgetenv("LPDEST");
-        if (chosen.isEmpty() && qgetenv("PRINTER") != "lp")
-            chosen = qgetenv("PRINTER");
+        return {PrintProblem::PrinterRefused, step, serverName(), m_name, reasonOf(response)};
+    }
+
+    // A queue with a driver of the server's (not a raw one, not a class)
+    // has a driver file.
+    [[nodiscard]] static bool hasDriver(ipp_t* printer)
+    {
+        return !text(printer, "printer-make-and-model").isEmpty() &&
+               ippFindAttribute(printer, "member-uris", IPP_TAG_URI) == nullptr;
+    }
+
+    // The chosen printer's options as the job's attributes, as the print
+    // system's own commands send them.
+    void encodeOptions(ipp_t* request) const
+    {
+        cups_option_t* options = nullptr;
+        int count = 0;
+        for (const auto& [name, value] : m_options)
+            count = cupsAddOption(name.constData(), value.constData(), count, &options);
+        cupsEncodeOptions2(request, count, options, IPP_TAG_OPERATION);
+        cupsEncodeOptions2(request, count, options, IPP_TAG_JOB);
+        cupsFreeOptions(count, options);
+    }
+
+    // The printer as the print system's own commands choose it: LPDEST,
+    // PRINTER, the user's and the system's lpoptions, else the server's
+    // default; with the options lpoptions gives it. The look-up is our own
+    // request on the bounded connection rather than cupsGetNamedDest, whose
+    // requests take an answer of any size and tell a closed connection, a
+    // non-IPP answer and a refusal apart only as "not found".
+    std::optional<PrintFailure> findPrinter()
+    {
+        const DestinationSources sources = DestinationSources::ofThisProcess();
+        const Destination chosen = chooseDestination(sources);
         IppMessage request;
-        QString step;
-        if (chosen.isEmpty()) {
+        PrintStep step = PrintStep::LookUpPrinter;
+        if (chosen.name.isEmpty()) {
             request = newRequest(IPP_OP_CUPS_GET_DEFAULT, {}, user());
             askForAttributes(request.get());
-            step = QStringLiteral("looking up the default printer");
+            step = PrintStep::LookUpDefault;
         } else {
             char uri[HTTP_MAX_URI];
             httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost",
-                             ippPort(), "/printers/%s", chosen.constData());
+                             ippPort(), "/printers/%s", chosen.name.constData());
             request = printerQuery(uri);
-            m_name = QString::fromLocal8Bit(chosen);
-            step = QStringLiteral("looking up the printer %1").arg(m_name);
+            m_name = QString::fromLocal8Bit(chosen.name);
         }
         IppAnswer answer;
         if (auto failure = ask(answer, std::move(request), step))
             return failure;
-        if (ippGetStatusCode(answer.response.get()) == IPP_STATUS_ERROR_NOT_FOUND)
-            return chosen.isEmpty() ? QString::fromLatin1(kNoDefaultPrinter)
-                                    : QString::fromLatin1(kServerRefused)
-                                          .arg(serverName(), step, reasonOf(answer.response.get()));
+        if (ippGetStatusCode(answer.response.get()) == IPP_STATUS_ERROR_NOT_FOUND &&
+            chosen.name.isEmpty())
+            return PrintFailure{PrintProblem::NoDefaultPrinter};
         if (refused(answer.response.get()))
-            return QString::fromLatin1(kServerRefused)
-                .arg(serverName(), step, reasonOf(answer.response.get()));
+            return PrintFailure{PrintProblem::ServerRefused, step, serverName(), m_name,
+                                reasonOf(answer.response.get())};
         const QString name = text(answer.response.get(), "printer-name");
-        if (name.isEmpty() && chosen.isEmpty())
-            return QString::fromLatin1(kServerIncompleteAnswer)
-                .arg(serverName(), step, QStringLiteral("a printer-name"));
+        if (name.isEmpty() && chosen.name.isEmpty())
+            return PrintFailure{PrintProblem::IncompleteAnswer,
+                                step,
+                                serverName(),
+                                {},
+                                QStringLiteral("a printer-name")};
         if (!name.isEmpty())
             m_name = name;
+        m_options = destinationOptions(sources, m_name.toLocal8Bit(), chosen.instance);
         m_uri = text(answer.response.get(), "printer-uri-supported").toUtf8();
         if (m_uri.isEmpty())
             m_uri = QByteArray("ipp://localhost/printers/") + m_name.toUtf8();
@@ -269,22 +334,19 @@ private:
     }
 
     // One request and its answer; a busy server is asked again a few times.
-    std::optional<QString> ask(IppAnswer& answer, IppMessage request, const QString& step,
-                               const QByteArray& document = {})
+    std::optional<PrintFailure> ask(IppAnswer& answer, IppMessage request, PrintStep step,
+                                    const QByteArray& document = {})
     {
-        const QString who = m_name.isEmpty()
-                                ? QStringLiteral("The print server %1").arg(serverName())
-                                : QStringLiteral("The printer %1").arg(m_name);
         const char* resource = m_resource.isEmpty() ? "/" : m_resource.constData();
         for (int attempt = 1;; ++attempt) {
-            answer = m_connection.exchange(request.get(), resource, document, step, who);
+            answer = m_connection.exchange(request.get(), resource, document, step, m_name);
             if (answer.failure)
                 return answer.failure;
             if (ippGetStatusCode(answer.response.get()) != IPP_STATUS_ERROR_BUSY)
                 return std::nullopt;
-            if (attempt == kBusyTries || !pause(kBusyPause))
-                return QString::fromLatin1(kServerBusy)
-                    .arg(serverName(), step, reasonOf(answer.response.get()));
+            if (attempt == busyTries || !pause(busyPause))
+                return PrintFailure{PrintProblem::ServerBusy, step, serverName(), m_name,
+                                    reasonOf(answer.response.get())};
         }
     }
 
@@ -311,6 +373,7 @@ private:
     QByteArray m_uri;
     QByteArray m_resource;
     IppMessage m_printer;
+    PrintOptions m_options;
 };
 
 // What the window's thread and the talking thread share; the last of them to
@@ -350,7 +413,7 @@ struct HandOver {
     std::condition_variable ended;
     std::condition_variable pageReady;
     bool done = false;
-    std::optional<QString> failure;
+    std::optional<PrintFailure> failure;
     std::optional<PageImage> painted;
     QEventLoop* waiting = nullptr; // told when done, while it waits
 };
@@ -370,7 +433,7 @@ SystemPagePrinter::SystemPagePrinter(std::function<void(PrintStage)> onStage,
 {
 }
 
-std::optional<QString> SystemPagePrinter::printPage(const PageToPrint& page)
+std::optional<PrintFailure> SystemPagePrinter::printPage(const PageToPrint& page)
 {
     const PrintServerAddress server = PrintServerAddress::ofThisThread();
     const auto handOver = std::make_shared<HandOver>(m_deadlines);
@@ -404,7 +467,7 @@ std::optional<QString> SystemPagePrinter::printPage(const PageToPrint& page)
         if (handOver->limit.passed())
             handOver->limit.cut(false);
     });
-    stepWatch.start(kStepWatchInterval);
+    stepWatch.start(stepWatchInterval);
     loop.exec();
 
     std::unique_lock lock(handOver->mutex);
@@ -413,11 +476,10 @@ std::optional<QString> SystemPagePrinter::printPage(const PageToPrint& page)
     if (!handOver->done) {
         const bool abandoned = !overTime;
         handOver->limit.cut(abandoned);
-        if (!handOver->ended.wait_for(lock, kCutGrace, [&] { return handOver->done; })) {
+        if (!handOver->ended.wait_for(lock, cutGrace, [&] { return handOver->done; })) {
             if (abandoned)
-                return QString::fromLatin1(kPrintAbandoned);
-            return QString::fromLatin1(kHandOverTooLong)
-                .arg(server.name(), QString::number(double(m_deadlines.whole.count()) / 1000.0));
+                return PrintFailure{PrintProblem::Abandoned};
+            return handOverTooLong(server.name(), m_deadlines.whole);
         }
     }
     return handOver->failure;

@@ -19,8 +19,8 @@ namespace qarn
 
 // The steps of handing a page to the print server, in order.
 enum class PrintStage {
-    Check,     // connecting, and looking up the default printer
-    Printer,   // the default printer's page, margins and resolution
+    Check,     // connecting, and looking up the printer
+    Printer,   // the printer's paper, margins, orientation and resolution
     CreateJob, // the job
     Send,      // the page, as a PDF document, and the server's answer to it
 };
@@ -32,9 +32,11 @@ struct HandOverDeadlines {
     std::chrono::milliseconds whole{4000};
 };
 
-// The default printer of the system's print server (CUPS). The picture goes
-// at the top-left of the printable area of the printer's default paper, as a
-// PDF document in a job with an empty name. The hand-over runs on a thread
+// The user's default printer as lp chooses it (LPDEST, PRINTER, lpoptions,
+// else the print server's default), with the options lpoptions gives it.
+// The picture goes at the top-left of the printable area of the paper the
+// job gets, laid out in the orientation the queue prints, as a PDF document
+// in a job with an empty name. The hand-over runs on a thread
 // of its own while the calling thread goes on with its events; it ends by
 // the whole deadline, and at once when the calling thread's event loop is
 // told to quit (the program ending).
@@ -45,7 +47,7 @@ public:
     // begins.
     explicit SystemPagePrinter(std::function<void(PrintStage)> onStage = {},
                                HandOverDeadlines deadlines = {});
-    [[nodiscard]] std::optional<QString> printPage(const PageToPrint& page) override;
+    [[nodiscard]] std::optional<PrintFailure> printPage(const PageToPrint& page) override;
 
 private:
     std::function<void(PrintStage)> m_onStage;

@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "print/handoverlimit.h"
+#include "print/printfailure.h"
 
 namespace qarn
 {
@@ -40,14 +41,14 @@ using IppMessage = std::unique_ptr<ipp_t, IppDelete>;
 // An IPP answer, whatever its status, or why there is none.
 struct IppAnswer {
     IppMessage response;
-    std::optional<QString> failure;
+    std::optional<PrintFailure> failure;
 };
 
 class PrintServerConnection
 {
 public:
     // The largest answer taken: a printer's attributes are a few kilobytes.
-    static constexpr std::size_t kMaxAnswerBytes = 1 << 20;
+    static constexpr std::size_t maxAnswerBytes = 1 << 20;
 
     PrintServerConnection(PrintServerAddress server, HandOverLimit& limit);
     ~PrintServerConnection();
@@ -55,21 +56,29 @@ public:
     PrintServerConnection(const PrintServerConnection&) = delete;
     PrintServerConnection& operator=(const PrintServerConnection&) = delete;
 
-    // Connects within the step's deadline; the failure's message otherwise.
-    [[nodiscard]] std::optional<QString> open();
+    // Connects within the step's deadline; why not otherwise.
+    [[nodiscard]] std::optional<PrintFailure> open();
 
     // Sends the request (and the document after it, if any) to `resource`
-    // and reads the answer. `step` says what the request is for ("creating
-    // the job"), `who` whom a password would be for.
+    // and reads the answer. `step` says what the request is for, `printer`
+    // the printer it is about (empty while none is known: a password would
+    // then be the server's).
     [[nodiscard]] IppAnswer exchange(ipp_t* request, const char* resource,
-                                     const QByteArray& document, const QString& step,
-                                     const QString& who);
+                                     const QByteArray& document, PrintStep step,
+                                     const QString& printer);
+
+    // A file the server serves (a printer's driver file), read with the
+    // step's deadline and the size limit; why not otherwise.
+    [[nodiscard]] std::optional<PrintFailure> get(const char* resource, PrintStep step,
+                                                  const QString& printer, QByteArray& body);
 
     [[nodiscard]] const PrintServerAddress& server() const { return m_server; }
 
 private:
-    [[nodiscard]] IppAnswer readAnswer(const QString& step, const QString& who);
-    [[nodiscard]] QString lost(const QString& step, const QString& who) const;
+    [[nodiscard]] IppAnswer readAnswer(PrintStep step, const QString& printer);
+    [[nodiscard]] PrintFailure lost(PrintStep step, const QString& printer) const;
+    [[nodiscard]] PrintFailure failure(PrintProblem problem, PrintStep step, const QString& printer,
+                                       const QString& detail = {}) const;
 
     PrintServerAddress m_server;
     HandOverLimit& m_limit;

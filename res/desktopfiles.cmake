@@ -40,6 +40,29 @@ install(CODE "
     include(\"${CMAKE_CURRENT_SOURCE_DIR}/desktopentry.cmake\")
 ")
 
+# The metadata lists what each page gives as the README's page table says it,
+# so that the list is written once.
+file(STRINGS ${PROJECT_SOURCE_DIR}/README.md readme_lines)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/README.md)
+set(page_items "")
+set(in_table FALSE)
+foreach(line IN LISTS readme_lines)
+    if(line STREQUAL "| Page | What it gives |")
+        set(in_table TRUE)
+    elseif(in_table AND line MATCHES "^\\| ([^|]+) \\| ([^|]+) \\|$")
+        set(item "${CMAKE_MATCH_1}: ${CMAKE_MATCH_2}")
+        string(REPLACE "&" "&amp;" item "${item}")
+        string(REPLACE "<" "&lt;" item "${item}")
+        string(REPLACE ">" "&gt;" item "${item}")
+        list(APPEND page_items "      <li>${item}</li>")
+    elseif(in_table AND NOT line MATCHES "^\\|---")
+        break()
+    endif()
+endforeach()
+if(NOT page_items)
+    message(FATAL_ERROR "README.md has no page table (| Page | What it gives |)")
+endif()
+list(JOIN page_items "\n" QARN_PAGE_LIST)
 configure_file(${QARN_APP_ID}.metainfo.xml.in ${QARN_APP_ID}.metainfo.xml @ONLY)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${QARN_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
@@ -95,4 +118,15 @@ if(PKG_CONFIG_FOUND)
         file(RELATIVE_PATH completions_dir ${bash_completion_prefix} ${bash_completions})
     endif()
 endif()
-install(FILES completion/qarncalc-cli DESTINATION ${completions_dir})
+# Its page names are the program's own, as --help lists them.
+set(completion ${CMAKE_CURRENT_BINARY_DIR}/completion/qarncalc-cli)
+add_custom_command(
+    OUTPUT ${completion}
+    COMMAND ${CMAKE_COMMAND} "-DPROGRAM=${CMAKE_CROSSCOMPILING_EMULATOR};$<TARGET_FILE:qarncalc-cli>"
+            -DSOURCE=${CMAKE_CURRENT_SOURCE_DIR}/completion/qarncalc-cli.in -DOUTPUT=${completion}
+            -P ${CMAKE_CURRENT_SOURCE_DIR}/completion/withpages.cmake
+    DEPENDS completion/qarncalc-cli.in completion/withpages.cmake qarncalc-cli
+    COMMENT "Bash completion for qarncalc-cli"
+    VERBATIM)
+add_custom_target(qarncalc_completion ALL DEPENDS ${completion})
+install(FILES ${completion} DESTINATION ${completions_dir})

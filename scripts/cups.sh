@@ -8,7 +8,9 @@
 #   scripts/cups.sh start DIR [--no-default]   start a server in DIR (created)
 #   scripts/cups.sh stop DIR                   stop it and remove what it added
 #
-# Clients reach the server through CUPS_SERVER=DIR/cups.sock. The PDFs land
+# Clients reach the server through CUPS_SERVER=DIR/cups.sock; with
+# QARN_CUPS_LISTEN=127.0.0.1:PORT it also listens there, so that another
+# server can print on its queues as on a remote printer. The PDFs land
 # in DIR/out, each name ending in job_<id>.pdf; DIR/log holds the logs.
 #
 # cups-pdf reads its settings only from /etc/cups: a queue whose device is
@@ -54,6 +56,7 @@ EOF
     cat >"$dir/conf/cupsd.conf" <<EOF
 LogLevel info
 Listen $(qarn_cups_socket "$dir")
+${QARN_CUPS_LISTEN:+Listen $QARN_CUPS_LISTEN}
 Browsing No
 BrowseLocalProtocols none
 DefaultShared No
@@ -66,6 +69,18 @@ PreserveJobFiles Yes
   Allow all
 </Location>
 <Policy default>
+  <Limit All>
+    Order deny,allow
+  </Limit>
+</Policy>
+# For a queue given printer-op-policy=authenticated: jobs only from users
+# who authenticate (root does so without a password, on the local socket).
+<Policy authenticated>
+  <Limit Create-Job Print-Job Send-Document>
+    AuthType Basic
+    Require user @SYSTEM
+    Order deny,allow
+  </Limit>
   <Limit All>
     Order deny,allow
   </Limit>

@@ -31,11 +31,10 @@
 #include "ui/widgets/edithistorybound.h"
 #include "ui/widgets/errorbox.h"
 #include "ui/widgets/focusring.h"
-#include "ui/widgets/keptselection.h"
+#include "ui/widgets/focusselection.h"
 #include "ui/widgets/links.h"
 #include "ui/widgets/openlink.h"
 #include "ui/widgets/resultlabel.h"
-#include "ui/widgets/selectonfocus.h"
 #include "ui/widgets/windowplacement.h"
 #include "ui_form.h"
 
@@ -94,8 +93,7 @@ TQarnCalcMain::TQarnCalcMain(const qarn::MainWindowServices& services, QWidget* 
     auto* menuKeys = new qarn::ReachableDisabledItems;
     menuKeys->setParent(this);
     qarn::reachDisabledItems(this, menuKeys);
-    new qarn::KeptSelection(this);
-    new qarn::SelectOnFocus(this);
+    new qarn::FocusSelection(this);
     m_spoken = new qarn::SpokenPages(*ui->PageControl1, m_captions);
     m_planner = new qarn::RiskPlannerWindow(this, m_errors, m_decimalSeparator);
     connect(m_planner, &qarn::RiskPlannerWindow::toPage, this, &TQarnCalcMain::fillPage);
@@ -379,7 +377,7 @@ void TQarnCalcMain::Print1Click()
                                                         clientArea->devicePixelRatioF()));
     };
     if (const auto failure = m_printer.printPage(qarn::PageToPrint::Painter(paint)))
-        m_errors.showError(*failure);
+        m_errors.showError(qarn::printFailureMessage(*failure));
 }
 
 void TQarnCalcMain::Exit1Click()

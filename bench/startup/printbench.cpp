@@ -46,7 +46,8 @@ int main(int argc, char* argv[])
         QElapsedTimer clock;
         clock.start();
         if (const auto failure = printer->printPage(qarn::PageToPrint::Painter(paint))) {
-            std::fprintf(stderr, "printbench: %s\n", qPrintable(*failure));
+            std::fprintf(stderr, "printbench: %s\n",
+                         qPrintable(qarn::printFailureMessage(*failure)));
             return 2;
         }
         ms.push_back(double(clock.nsecsElapsed()) / 1e6);

@@ -11,6 +11,7 @@ Everything started here is stopped here, by process id.
     atspi_tree.py PATH-TO-qarncalc
 """
 import collections
+import json
 import os
 import sys
 import time
@@ -20,20 +21,14 @@ from accessibletree import descendants, frame_named  # noqa: E402
 from processes import start, wait_for  # noqa: E402
 from readersession import run_with_reader  # noqa: E402
 
-PAGES = ["Plan", "Size", "PTU-L", "PTU-S", "PTD-L", "PTD-S", "Stop-L", "Stop-S"]
-# Each page's edit boxes in tab order, by the captions beside them.
-CAPTIONS = {
-    "Plan": ["Entry Price", "Target Price", "Stop Loss", "Position Size", "Ticker"],
-    "Size": ["Equity", "Stock Price", "Stop Loss", "Avg Volume", "Avg 5 Day Range"],
-    "PTU-L": ["High", "Low", "Ticker", "Price"],
-    "PTU-S": ["High", "Low", "Ticker", "Price"],
-    "PTD-L": ["High", "Low", "Ticker", "Price"],
-    "PTD-S": ["High", "Low", "Ticker", "Price"],
-    "Stop-L": ["High Since Entry", "Entry Price", "Target Price", "Position Size",
-               "Initial Stop Price", "Ticker"],
-    "Stop-S": ["Low Since Entry", "Entry Price", "Target Price", "Position Size",
-               "Initial Stop Price", "Ticker"],
-}
+# The pages as a user meets them, written once by hand for every test that
+# expects them: the tab names in order, and each page's edit boxes in tab
+# order by the captions beside them.
+with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support",
+                       "pages.json"), encoding="utf-8") as pages_file:
+    _PAGES_AS_SEEN = json.load(pages_file)["pages"]
+PAGES = [page["tab"] for page in _PAGES_AS_SEEN]
+CAPTIONS = {page["tab"]: [caption for _, caption in page["editBoxes"]] for page in _PAGES_AS_SEEN}
 # What the reader hears after a calculation, and the texts typed for it.
 CALCULATIONS = [
     ("Plan", {"Entry Price": "10", "Target Price": "12", "Stop Loss": "9",
@@ -83,7 +78,8 @@ def run_checks(program_env, program):
             pages[name] = found[0]
 
     entries = [n for n in nodes if n.getRole() == pyatspi.ROLE_TEXT]
-    check(len(entries) == 38, f"38 edit boxes ({len(entries)})")
+    edit_boxes = sum(len(captions) for captions in CAPTIONS.values())
+    check(len(entries) == edit_boxes, f"{edit_boxes} edit boxes ({len(entries)})")
     for entry in entries:
         labels = [t.name for r in entry.getRelationSet()
                   if r.getRelationType() == pyatspi.RELATION_LABELLED_BY

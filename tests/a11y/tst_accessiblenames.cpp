@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "tests/support/pagesasseen.h"
 #include "tests/support/recordingreporter.h"
 #include "tests/support/windowfixture.h"
 #include "ui/a11y/announcement.h"
@@ -89,48 +90,10 @@ void TestAccessibleNames::editBoxReadsItsCaption_data()
     QTest::addColumn<QString>("edit");
     QTest::addColumn<QString>("caption");
 
-    const QList<std::pair<const char*, const char*>> all{
-        {"PlanA", "Entry Price"},
-        {"PlanB", "Target Price"},
-        {"PlanC", "Stop Loss"},
-        {"PlanD", "Position Size"},
-        {"Edit1", "Ticker"},
-        {"SizeA", "Equity"},
-        {"SizeB", "Stock Price"},
-        {"SizeC", "Stop Loss"},
-        {"SizeD", "Avg Volume"},
-        {"SizeE", "Avg 5 Day Range"},
-        {"PTULongB", "High"},
-        {"PTULongC", "Low"},
-        {"Edit2", "Ticker"},
-        {"Edit6", "Price"},
-        {"PTUShortB", "High"},
-        {"PTUShortC", "Low"},
-        {"Edit3", "Ticker"},
-        {"Edit7", "Price"},
-        {"PTDLongB", "High"},
-        {"PTDLongC", "Low"},
-        {"Edit4", "Ticker"},
-        {"Edit8", "Price"},
-        {"PTDShortB", "High"},
-        {"PTDShortC", "Low"},
-        {"Edit5", "Ticker"},
-        {"Edit9", "Price"},
-        {"StopHSE", "High Since Entry"},
-        {"StopEP", "Entry Price"},
-        {"StopTP", "Target Price"},
-        {"StopPS", "Position Size"},
-        {"StopSL", "Initial Stop Price"},
-        {"Edit10", "Ticker"},
-        {"StopSLSE", "Low Since Entry"},
-        {"StopSEP", "Entry Price"},
-        {"StopSTP", "Target Price"},
-        {"StopSPS", "Position Size"},
-        {"StopSSL", "Initial Stop Price"},
-        {"Edit11", "Ticker"},
-    };
-    for (const auto& [edit, caption] : all)
-        QTest::newRow(edit) << edit << caption;
+    // Every edit box of the window, page by page.
+    for (const PageAsSeen& page : pagesAsSeen())
+        for (const auto& [edit, caption] : page.editBoxes)
+            QTest::newRow(qPrintable(edit)) << edit << caption;
 }
 
 void TestAccessibleNames::editBoxReadsItsCaption()
@@ -234,7 +197,10 @@ void TestAccessibleNames::pagesAndLogosHaveNames()
 {
     // The table of captions above covers every edit box of the pages (the
     // Risk Planner's are its own test's).
-    QCOMPARE(m_fixture->pages()->findChildren<QLineEdit*>().size(), 38);
+    qsizetype editBoxes = 0;
+    for (const PageAsSeen& page : pagesAsSeen())
+        editBoxes += page.editBoxes.size();
+    QCOMPARE(m_fixture->pages()->findChildren<QLineEdit*>().size(), editBoxes);
     QTabWidget* pages = m_fixture->pages();
     QStringList names;
     for (int i = 0; i < pages->count(); ++i) {
@@ -247,8 +213,7 @@ void TestAccessibleNames::pagesAndLogosHaveNames()
             }
         QCOMPARE(logos, 1);
     }
-    QCOMPARE(names,
-             (QStringList{"Plan", "Size", "PTU-L", "PTU-S", "PTD-L", "PTD-S", "Stop-L", "Stop-S"}));
+    QCOMPARE(names, pageTabs());
 }
 
 void TestAccessibleNames::aboutLinksCanBePressed_data()

@@ -7,6 +7,7 @@
 #include <QStyle>
 #include <QTest>
 
+#include "tests/support/pagesasseen.h"
 #include "tests/support/windowfixture.h"
 #include "ui/widgets/links.h"
 
@@ -128,10 +129,11 @@ void TestKeyboard::pageKeysTurnPagesAsCtrlTabDoes_data()
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("to");
 
+    const int last = int(pagesAsSeen().size()) - 1;
     QTest::newRow("next") << 0 << int(Qt::Key_PageDown) << 1;
-    QTest::newRow("next, round to the first") << 7 << int(Qt::Key_PageDown) << 0;
+    QTest::newRow("next, round to the first") << last << int(Qt::Key_PageDown) << 0;
     QTest::newRow("previous") << 4 << int(Qt::Key_PageUp) << 3;
-    QTest::newRow("previous, round to the last") << 0 << int(Qt::Key_PageUp) << 7;
+    QTest::newRow("previous, round to the last") << 0 << int(Qt::Key_PageUp) << last;
 }
 
 void TestKeyboard::pageKeysTurnPagesAsCtrlTabDoes()
@@ -165,7 +167,8 @@ void TestKeyboard::focusRingShowsAfterEnterWalk_data()
     QTest::addColumn<int>("enters");
     QTest::addColumn<QString>("control");
 
-    QTest::newRow("Calculate button") << 4 << "Button1";
+    // The first page's texts, then its button.
+    QTest::newRow("Calculate button") << pagesAsSeen().first().texts << "Button1";
     QTest::newRow("edit box") << 2 << "PlanC";
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cli/batchrunner.h"
+#include "tests/support/pagesasseen.h"
 
 namespace
 {
@@ -154,14 +155,14 @@ void TestBatchRunner::linesBeyondTheLimit()
                                       "\nplan\t10\t12\t9\t100",
                                   16, 100, 13);
     QVERIFY(run.ok);
-    QCOMPARE(
-        QByteArray::fromStdString(run.output),
-        QByteArray("P1=2.00\tP2=0.00\tP3=0.00\n"
-                   "error=line longer than 100 bytes\n"
-                   "error=page size takes 5 texts (SizeA SizeB SizeC SizeD SizeE), 200 given\n"
-                   "error=unknown page 'qqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqq...' (pages: plan size "
-                   "ptu-l ptu-s ptd-l ptd-s stop-l stop-s)\n"
-                   "P1=2.00\tP2=200.00\tP3=100.00\n"));
+    QCOMPARE(QByteArray::fromStdString(run.output),
+             QByteArray("P1=2.00\tP2=0.00\tP3=0.00\n"
+                        "error=line longer than 100 bytes\n"
+                        "error=page size takes 5 texts (SizeA SizeB SizeC SizeD SizeE), 200 given\n"
+                        "error=unknown page 'qqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqq...' (pages: " +
+                        pageNames() +
+                        ")\n"
+                        "P1=2.00\tP2=200.00\tP3=100.00\n"));
 }
 
 void TestBatchRunner::writeFailureStops()

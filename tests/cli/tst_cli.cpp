@@ -13,6 +13,7 @@
 
 #include "cli/batchrunner.h"
 #include "cli/commandline.h"
+#include "tests/support/pagesasseen.h"
 
 namespace
 {
@@ -136,7 +137,7 @@ QByteArray batchInProcess(const QByteArray& input)
 
 const QByteArray usageLine = "\nusage: qarncalc-cli [--captions] PAGE TEXT...\n";
 const QByteArray invalid = "' is not a valid floating point value.";
-const QByteArray pageList = " (pages: plan size ptu-l ptu-s ptd-l ptd-s stop-l stop-s)";
+const QByteArray pageList = " (pages: " + pageNames() + ")";
 
 // A text for the property test: good numbers, bad texts, empties, huge
 // exponents, long digit runs and non-ASCII characters.
@@ -354,7 +355,7 @@ void TestCli::help_data()
         "       qarncalc-cli [--captions] risk KEY=VALUE...\n"
         "       qarncalc-cli [--captions] --batch < LINES\n"
         "       qarncalc-cli --help | --version\n"
-        "pages: plan size ptu-l ptu-s ptd-l ptd-s stop-l stop-s\n");
+        "pages: " + pageNames() + "\n");
     QTest::newRow("risk keys") << QByteArray(
         "    risk, risk-amount   Risk\n"
         "        the budget: % of Equity (above 0, at most 100) or an amount of money\n");
@@ -747,9 +748,16 @@ void TestCli::batchMatchesSingle()
     constexpr int processEvery = 50;
     QRandomGenerator random(20240611);
     QList<QList<QByteArray>> lines;
-    const QList<QByteArray> pages = {"plan",  "size",   "ptu-l",  "ptu-s",  "ptd-l",
-                                     "ptd-s", "stop-l", "stop-s", "Stop-L", "PTD-S"};
-    const QList<int> fieldCounts = {4, 5, 2, 2, 2, 2, 5, 5, 5, 2};
+    // Every page by its name, and two names in other cases.
+    QList<QByteArray> pages;
+    QList<int> fieldCounts;
+    for (const PageAsSeen& seen : pagesAsSeen()) {
+        pages << seen.name.toUtf8();
+        fieldCounts << seen.texts;
+    }
+    pages << "Stop-L"
+          << "PTD-S";
+    fieldCounts << 5 << 2;
     QByteArray input;
     QByteArray processInput;
     for (int i = 0; i < lineCount; ++i) {

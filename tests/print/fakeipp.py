@@ -8,12 +8,17 @@ standard output, and serves until killed. It answers CUPS-Get-Default and
 Get-Printer-Attributes for one printer "Fake" (A4 with 5 mm margins,
 300 dpi), Create-Job and Send-Document (the document is written to
 OUT_DIR/job.pdf). MODE is "healthy", "tls-only", "dpcm" (the resolution stated
-as 118 dots per centimetre), or BEHAVIOUR:STEP with STEP one of lookup,
+as 118 dots per centimetre), "unequal" (600 dots per inch across, 300 down),
+"nopaper" (no paper stated, a driver named, its driver file not found),
+"dripdriver" (the same, the driver file dripped without end), or BEHAVIOUR:STEP with STEP one of lookup,
 create, send and BEHAVIOUR one of:
   drip      the answer one byte every 50 ms
   headers   endless header lines
-  huge      an endless answer
+  huge      an endless answer, of a length announced
+  chunked   an endless answer in chunks
+  toclose   an endless answer that the closing of the connection would end
   busy      server-error-busy
+  busyonce  server-error-busy the first time, a healthy answer after
   garbage   bytes that are no HTTP, then the connection closed
   notipp    "200 OK" with a body that is no IPP
   drop      the connection closed without an answer
@@ -30,6 +35,9 @@ import threading
 import time
 
 OPS = {0x4001: "lookup", 0x000B: "lookup", 0x0005: "create", 0x0006: "send"}
+# Whether "busyonce" was busy already, across connections.
+BUSY_ONCE = []
+BUSY_LOCK = threading.Lock()
 
 
 def attr(tag, name, value):
@@ -72,11 +80,16 @@ def printer_attributes(port, mode):
     ])
     if mode == "dpcm":
         resolution = attr(0x32, "printer-resolution-default", struct.pack(">iib", 118, 118, 4))
+    elif mode == "unequal":
+        resolution = attr(0x32, "printer-resolution-default", struct.pack(">iib", 600, 300, 3))
     else:
         resolution = attr(0x32, "printer-resolution-default", struct.pack(">iib", 300, 300, 3))
+    paper = media_col + keyword(0x44, "media-default", "iso_a4_210x297mm")
+    if mode in ("nopaper", "dripdriver"):
+        paper = keyword(0x41, "printer-make-and-model", "Fake Driver")
     return (b"\x04" + keyword(0x42, "printer-name", "Fake")
             + keyword(0x45, "printer-uri-supported", "ipp://127.0.0.1:%d/printers/Fake" % port)
-            + media_col + keyword(0x44, "media-default", "iso_a4_210x297mm") + resolution)
+            + paper + resolution)
 
 
 def answer(status, request_id, body=b""):
@@ -100,6 +113,8 @@ def read_request(conn, buffered):
             return None, b""
         buffered += data
     head, rest = buffered.split(b"\r\n\r\n", 1)
+    if head.startswith(b"GET "):
+        return b"GET", rest
     headers = {}
     for line in head.split(b"\r\n")[1:]:
         key, _, value = line.partition(b":")
@@ -161,6 +176,19 @@ def misbehave(conn, behaviour, request_id):
         chunk = keyword(0x44, "padding", "y" * 1000) * 60
         while True:
             conn.sendall(chunk)
+    elif behaviour in ("chunked", "toclose"):
+        framing = (b"Transfer-Encoding: chunked\r\n" if behaviour == "chunked"
+                   else b"Connection: close\r\n")
+        conn.sendall(b"HTTP/1.1 200 OK\r\nContent-Type: application/ipp\r\n" + framing + b"\r\n")
+        chunk = keyword(0x44, "padding", "y" * 1000) * 60
+
+        def send(data):
+            if behaviour == "chunked":
+                data = b"%x\r\n" % len(data) + data + b"\r\n"
+            conn.sendall(data)
+        send(answer(0, request_id)[:-1])
+        while True:
+            send(chunk)
     elif behaviour == "busy":
         conn.sendall(http(answer(0x0507, request_id)))
         return True
@@ -196,11 +224,27 @@ def serve(conn, port, mode, out):
             return
         while True:
             body, buffered = read_request(conn, buffered)
+            if body == b"GET" and mode == "dripdriver":
+                conn.sendall(b"HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n"
+                             b"Content-Length: 100000\r\n\r\n")
+                while True:
+                    conn.sendall(b"*")
+                    time.sleep(0.05)
+            if body == b"GET":
+                conn.sendall(b"HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n")
+                continue
             if body is None or len(body) < 8:
                 return
             _, operation, request_id = struct.unpack(">HHi", body[:8])
             if OPS.get(operation) == step and behaviour == "slow":
                 time.sleep(1.5)
+            elif OPS.get(operation) == step and behaviour == "busyonce":
+                with BUSY_LOCK:
+                    first = not BUSY_ONCE
+                    BUSY_ONCE.append(True)
+                if first:
+                    misbehave(conn, "busy", request_id)
+                    continue
             elif OPS.get(operation) == step:
                 if misbehave(conn, behaviour, request_id):
                     continue

@@ -43,24 +43,99 @@ QStringList producedPdfs(const QString& folder)
     return files;
 }
 
-QString waitForNewPdf(const QStringList& before, int timeoutMs, const QString& folder)
+namespace
 {
+
+// How long a job may wait for its document once the print said it was sent.
+constexpr int documentGraceMs = 3000;
+
+// A job of the server's not completed yet.
+struct OpenJob {
+    int id = 0;
+    ipp_jstate_t state = IPP_JSTATE_PENDING;
+    QString reasons;
+};
+
+QList<OpenJob> openJobs()
+{
+    ipp_t* request = ippNewRequest(IPP_OP_GET_JOBS);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                 "ipp://localhost/");
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr,
+                 "not-completed");
+    static const char* const wanted[] = {"job-id", "job-state", "job-state-reasons"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                  int(std::size(wanted)), nullptr, wanted);
+    ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+    QList<OpenJob> jobs;
+    for (ipp_attribute_t* a = ippFirstAttribute(response); a; a = ippNextAttribute(response)) {
+        if (ippGetGroupTag(a) != IPP_TAG_JOB || ippGetName(a) == nullptr)
+            continue;
+        const QByteArray name = ippGetName(a);
+        if (name == "job-id") {
+            jobs.append(OpenJob{ippGetInteger(a, 0), IPP_JSTATE_PENDING, {}});
+        } else if (!jobs.isEmpty() && name == "job-state") {
+            jobs.last().state = ipp_jstate_t(ippGetInteger(a, 0));
+        } else if (!jobs.isEmpty() && name == "job-state-reasons") {
+            for (int i = 0; i < ippGetCount(a); ++i)
+                jobs.last().reasons += QString::fromUtf8(ippGetString(a, i, nullptr)) + ' ';
+        }
+    }
+    ippDelete(response);
+    return jobs;
+}
+
+} // namespace
+
+QString waitForNewPdf(const QStringList& before, int timeoutMs, const QString& folder, QString* why)
+{
+    const auto fail = [&](const QString& step) {
+        qWarning("waiting for the printed PDF: %s", qPrintable(step));
+        if (why)
+            *why = step;
+        return QString();
+    };
     const QDeadlineTimer deadline(timeoutMs);
+    QDeadlineTimer documentDeadline(documentGraceMs);
     // cups-pdf writes the file before the server marks the job completed, so
     // an idle server means a finished file.
-    while (!deadline.hasExpired()) {
-        cups_job_t* jobs = nullptr;
-        const int active = cupsGetJobs(&jobs, nullptr, 0, CUPS_WHICHJOBS_ACTIVE);
-        cupsFreeJobs(active, jobs);
-        if (active == 0)
+    for (;;) {
+        const QList<OpenJob> jobs = openJobs();
+        if (jobs.isEmpty())
             break;
+        const bool waitingForDocument =
+            std::any_of(jobs.cbegin(), jobs.cend(), [](const OpenJob& job) {
+                return job.reasons.contains(QLatin1String("job-incoming"));
+            });
+        if (!waitingForDocument)
+            documentDeadline = QDeadlineTimer(documentGraceMs);
+        if (documentDeadline.hasExpired())
+            return fail(QStringLiteral("job %1 still waits for its document (%2) after %3 s: "
+                                       "its last document was never sent")
+                            .arg(jobs.first().id)
+                            .arg(jobs.first().reasons.trimmed())
+                            .arg(documentGraceMs / 1000));
+        if (deadline.hasExpired())
+            return fail(QStringLiteral("job %1 was not processed within %2 s (state %3: %4)")
+                            .arg(jobs.first().id)
+                            .arg(timeoutMs / 1000)
+                            .arg(int(jobs.first().state))
+                            .arg(jobs.first().reasons.trimmed()));
         QThread::msleep(100);
     }
+    // A file written as another user may show a moment after its job ends.
     QStringList fresh;
-    for (const QString& file : producedPdfs(folder))
-        if (!before.contains(file))
-            fresh.append(file);
-    return fresh.size() == 1 ? fresh.first() : QString();
+    const QDeadlineTimer fileDeadline(documentGraceMs);
+    do {
+        fresh.clear();
+        for (const QString& file : producedPdfs(folder))
+            if (!before.contains(file))
+                fresh.append(file);
+    } while (fresh.isEmpty() && !fileDeadline.hasExpired() && (QThread::msleep(100), true));
+    if (fresh.size() != 1)
+        return fail(QStringLiteral("the jobs were done, and %1 new PDFs were written, not one")
+                        .arg(fresh.size()));
+    return fresh.first();
 }
 
 QStringList completedJobNames()

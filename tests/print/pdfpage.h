@@ -18,9 +18,12 @@ namespace qarn::test
 
 // Waits until the server has no job left to process, then returns the one
 // PDF in the output directory (or `folder`) that is new against `before`;
-// empty when none or several appeared.
-[[nodiscard]] QString waitForNewPdf(const QStringList& before, int timeoutMs = 60000,
-                                    const QString& folder = {});
+// empty when none or several appeared, and then `why` (if given, and as a
+// warning) names the step that did not happen. A job still waiting for its
+// document (its last one never sent) ends the wait within a few seconds,
+// a job that stays unprocessed within `timeoutMs`.
+[[nodiscard]] QString waitForNewPdf(const QStringList& before, int timeoutMs = 30000,
+                                    const QString& folder = {}, QString* why = nullptr);
 
 // Jobs the server keeps in its history, with their names, newest last.
 [[nodiscard]] QStringList completedJobNames();

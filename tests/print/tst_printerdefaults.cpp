@@ -7,6 +7,8 @@
 using qarn::PaperSource;
 
 Q_DECLARE_METATYPE(qarn::PaperSource)
+Q_DECLARE_METATYPE(qarn::PaperOrientation)
+Q_DECLARE_METATYPE(qarn::PrintOptions)
 
 // What a printer puts on paper by default, from the attributes its print
 // server states: the size and margins of "media-col-default" first, the size
@@ -21,6 +23,14 @@ private slots:
     void paper();
     void resolution_data();
     void resolution();
+    void orientation_data();
+    void orientation();
+    void options_data();
+    void options();
+    void driverFile_data();
+    void driverFile();
+    void pageOnPaper_data();
+    void pageOnPaper();
 };
 
 namespace
@@ -83,7 +93,9 @@ void TestPrinterDefaults::paper_data()
     // clang-format off
     QTest::newRow("A4 with margins")            << QSizeF(210, 297)     << pdfQueue                    << QByteArray("iso_a4_210x297mm") << PaperSource::MediaCol  << QSizeF(210, 297)     << pdfQueue;
     QTest::newRow("Letter, media-default empty") << QSizeF(215.9, 279.4) << QMarginsF(6.35, 3, 6.35, 5) << QByteArray("")                 << PaperSource::MediaCol  << QSizeF(215.9, 279.4) << QMarginsF(6.35, 3, 6.35, 5);
-    QTest::newRow("collection over the name")   << QSizeF(148, 210)     << none                        << QByteArray("na_ledger_11x17in") << PaperSource::MediaCol << QSizeF(148, 210)     << none;
+    QTest::newRow("the same paper told twice")  << QSizeF(209.9, 297.04) << none                       << QByteArray("iso_a4_210x297mm") << PaperSource::MediaCol  << QSizeF(209.9, 297.04) << none;
+    // A queue given media-default as an option: the job gets that paper.
+    QTest::newRow("the name over the collection") << QSizeF(210, 297)   << pdfQueue                    << QByteArray("iso_a5_148x210mm") << PaperSource::MediaName << QSizeF(148, 210)     << none;
     QTest::newRow("wider than long stays so")   << QSizeF(100, 50)      << none                        << QByteArray()                   << PaperSource::MediaCol  << QSizeF(100, 50)      << none;
 
     // A name alone gives the size; its margins are not known.
@@ -91,6 +103,9 @@ void TestPrinterDefaults::paper_data()
     QTest::newRow("A5 as a custom size")        << QSizeF()             << none << QByteArray("custom_148.52x209.9mm_148.52x209.9mm") << PaperSource::MediaName << QSizeF(148.52, 209.9) << none;
     QTest::newRow("Legal by its old name")      << QSizeF()             << none << QByteArray("Legal")                               << PaperSource::MediaName << QSizeF(215.9, 355.6) << none;
     QTest::newRow("Letter by its PWG name")     << QSizeF()             << none << QByteArray("na_letter_8.5x11in")                  << PaperSource::MediaName << QSizeF(215.9, 279.4) << none;
+    // Names of the older standard only its own look-up knows.
+    QTest::newRow("Letter by its legacy name")  << QSizeF()             << none << QByteArray("na-letter")                           << PaperSource::MediaName << QSizeF(215.9, 279.4) << none;
+    QTest::newRow("A4 by its legacy name")      << QSizeF()             << none << QByteArray("iso-a4")                              << PaperSource::MediaName << QSizeF(210, 297)     << none;
     QTest::newRow("custom size in inches")      << QSizeF()             << none << QByteArray("custom_4x6in")                << PaperSource::MediaName << QSizeF(101.6, 152.4) << none;
 
     // Nothing usable: the server chooses.
@@ -145,6 +160,123 @@ void TestPrinterDefaults::resolution()
     const qarn::PrinterDefaults defaults = qarn::printerDefaults(attributes.get());
     QCOMPARE(defaults.dpiX, dpiX);
     QCOMPARE(defaults.dpiY, dpiY);
+}
+
+void TestPrinterDefaults::orientation_data()
+{
+    QTest::addColumn<int>("stated"); // 0: none
+    QTest::addColumn<qarn::PaperOrientation>("orientation");
+
+    QTest::newRow("none stated") << 0 << qarn::PaperOrientation::Portrait;
+    QTest::newRow("portrait") << 3 << qarn::PaperOrientation::Portrait;
+    QTest::newRow("landscape") << 4 << qarn::PaperOrientation::Landscape;
+    QTest::newRow("reverse landscape") << 5 << qarn::PaperOrientation::ReverseLandscape;
+    QTest::newRow("reverse portrait") << 6 << qarn::PaperOrientation::ReversePortrait;
+    QTest::newRow("none of them") << 7 << qarn::PaperOrientation::Portrait;
+}
+
+void TestPrinterDefaults::orientation()
+{
+    QFETCH(int, stated);
+    QFETCH(qarn::PaperOrientation, orientation);
+    const Ipp attributes = printer(QSizeF(210, 297), {}, {});
+    if (stated > 0)
+        ippAddInteger(attributes.get(), IPP_TAG_PRINTER, IPP_TAG_ENUM,
+                      "orientation-requested-default", stated);
+    QCOMPARE(qarn::printerDefaults(attributes.get()).orientation, orientation);
+}
+
+void TestPrinterDefaults::options_data()
+{
+    QTest::addColumn<qarn::PrintOptions>("options");
+    QTest::addColumn<PaperSource>("source");
+    QTest::addColumn<QSizeF>("size");
+    QTest::addColumn<qarn::PaperOrientation>("orientation");
+
+    using O = qarn::PrintOptions;
+    const auto portrait = qarn::PaperOrientation::Portrait;
+    const auto landscape = qarn::PaperOrientation::Landscape;
+    // The printer's own: A4 with margins, portrait.
+    // clang-format off
+    QTest::newRow("none")                << O{}                              << PaperSource::MediaCol << QSizeF(210, 297)  << portrait;
+    QTest::newRow("media A5")            << O{{"media", "A5"}}               << PaperSource::Option   << QSizeF(148, 210)  << portrait;
+    QTest::newRow("media with a tray")   << O{{"media", "tray-1,iso_a5_148x210mm"}} << PaperSource::Option << QSizeF(148, 210) << portrait;
+    QTest::newRow("media of its paper")  << O{{"media", "A4"}}               << PaperSource::MediaCol << QSizeF(210, 297)  << portrait;
+    QTest::newRow("PageSize")            << O{{"PageSize", "Letter"}}        << PaperSource::Option   << QSizeF(215.9, 279.4) << portrait;
+    QTest::newRow("PageSize custom")     << O{{"PageSize", "Custom.100x150mm"}} << PaperSource::Option << QSizeF(100, 150) << portrait;
+    QTest::newRow("landscape")           << O{{"landscape", "true"}}         << PaperSource::MediaCol << QSizeF(210, 297)  << landscape;
+    QTest::newRow("orientation 4")       << O{{"orientation-requested", "4"}} << PaperSource::MediaCol << QSizeF(210, 297) << landscape;
+    QTest::newRow("orientation 3")       << O{{"orientation-requested", "3"}, {"media", "A5"}} << PaperSource::Option << QSizeF(148, 210) << portrait;
+    QTest::newRow("a name of no size")   << O{{"media", "photographic"}}     << PaperSource::MediaCol << QSizeF(210, 297)  << portrait;
+    // clang-format on
+}
+
+void TestPrinterDefaults::options()
+{
+    QFETCH(qarn::PrintOptions, options);
+    QFETCH(PaperSource, source);
+    QFETCH(QSizeF, size);
+    QFETCH(qarn::PaperOrientation, orientation);
+    const QMarginsF margins(4, 4, 4, 4);
+    const Ipp attributes = printer(QSizeF(210, 297), margins, "iso_a4_210x297mm");
+    const qarn::PrinterDefaults defaults =
+        qarn::withOptions(qarn::printerDefaults(attributes.get()), options);
+    QCOMPARE(defaults.source, source);
+    QCOMPARE(defaults.sizeMm, size);
+    QCOMPARE(defaults.marginMm, source == PaperSource::MediaCol ? margins : QMarginsF());
+    QCOMPARE(defaults.orientation, orientation);
+}
+
+void TestPrinterDefaults::driverFile_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QSizeF>("size"); // empty: none
+
+    // clang-format off
+    QTest::newRow("custom size")     << QByteArray("*PPD-Adobe: \"4.3\"\n*DefaultPageSize: Custom.100x150mm\n") << QSizeF(100, 150);
+    QTest::newRow("custom in points") << QByteArray("*DefaultPageSize: Custom.288x432\n") << QSizeF(101.6, 152.4);
+    QTest::newRow("its dimension")   << QByteArray("*DefaultPageSize: Odd\n*PaperDimension Odd/Odd Size: \"300 400\"\n") << QSizeF(300 * 25.4 / 72, 400 * 25.4 / 72);
+    QTest::newRow("a familiar name") << QByteArray("*DefaultPageSize: A5\n") << QSizeF(148, 210);
+    QTest::newRow("none")            << QByteArray("*PPD-Adobe: \"4.3\"\n") << QSizeF();
+    QTest::newRow("an unknown name") << QByteArray("*DefaultPageSize: Nothing\n") << QSizeF();
+    // clang-format on
+}
+
+void TestPrinterDefaults::driverFile()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QSizeF, size);
+    const auto found = qarn::driverDefaultSizeMm(file);
+    QCOMPARE(found.value_or(QSizeF()), size);
+}
+
+void TestPrinterDefaults::pageOnPaper_data()
+{
+    QTest::addColumn<qarn::PaperOrientation>("orientation");
+    QTest::addColumn<QSizeF>("size");
+    QTest::addColumn<QMarginsF>("margins");
+
+    // The paper A4 with margins 1 left, 2 top, 3 right, 4 bottom.
+    // clang-format off
+    QTest::newRow("portrait")          << qarn::PaperOrientation::Portrait         << QSizeF(210, 297) << QMarginsF(1, 2, 3, 4);
+    // Turned a quarter counter-clockwise: the page's top along the paper's left.
+    QTest::newRow("landscape")         << qarn::PaperOrientation::Landscape        << QSizeF(297, 210) << QMarginsF(4, 1, 2, 3);
+    QTest::newRow("reverse landscape") << qarn::PaperOrientation::ReverseLandscape << QSizeF(297, 210) << QMarginsF(2, 3, 4, 1);
+    QTest::newRow("reverse portrait")  << qarn::PaperOrientation::ReversePortrait  << QSizeF(210, 297) << QMarginsF(1, 2, 3, 4);
+    // clang-format on
+}
+
+void TestPrinterDefaults::pageOnPaper()
+{
+    QFETCH(qarn::PaperOrientation, orientation);
+    QFETCH(QSizeF, size);
+    QFETCH(QMarginsF, margins);
+    qarn::PrinterDefaults defaults;
+    defaults.marginMm = QMarginsF(1, 2, 3, 4);
+    defaults.orientation = orientation;
+    const qarn::PageOnPaper page = qarn::pageOnPaper(defaults, QSizeF(210, 297));
+    QCOMPARE(page.sizeMm, size);
+    QCOMPARE(page.marginMm, margins);
 }
 
 QTEST_GUILESS_MAIN(TestPrinterDefaults)

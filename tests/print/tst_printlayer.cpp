@@ -10,6 +10,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <arpa/inet.h>
 #include <cups/cups.h>
@@ -22,11 +23,15 @@
 #include "print/printingmodule.h"
 #include "print/printingsystem.h"
 #include "tests/print/pdfpage.h"
+#include "tests/print/printfailuretext.h"
 #include "tests/print/windowlook.h"
 #include "tests/support/watchdog.h"
 #include "tests/support/windowfixture.h"
 #include "ui/paper/printscheme.h"
 #include "ui/widgets/picture.h"
+
+Q_DECLARE_METATYPE(qarn::PrintFailure)
+Q_DECLARE_METATYPE(qarn::PrintProblem)
 
 using qarn::PageImage;
 
@@ -42,11 +47,14 @@ private slots:
     void printedSize();
     void secondPrintWhileHandingOverIsRefused();
     void guardIsReleasedAfterAFailure();
+    void failureWords_data();
+    void failureWords();
 
     void moduleThatWillNotLoadSaysWhy_data();
     void moduleThatWillNotLoadSaysWhy();
     void moduleIsLoadedOnFirstPrintOnly();
     void serverThatTakesNoConnectionIsNotAnsweringWithinSeconds();
+    void endDuringAHangingConnectAbandonsAtOnce();
 
     void printSchemeCoversTheWholeFormAndGivesItBack();
     void printedPageIsBlackOnWhite_data();
@@ -128,11 +136,11 @@ void TestPrintLayer::secondPrintWhileHandingOverIsRefused()
     auto* recorder = inner.get();
     qarn::OneJobAtATime printer(std::move(inner));
 
-    std::optional<QString> secondAnswer;
+    std::optional<qarn::PrintFailure> secondAnswer;
     recorder->duringPrint = [&] { secondAnswer = printer.printPage(PageImage{}); };
 
     QCOMPARE(printer.printPage(PageImage{QImage(4, 4, QImage::Format_RGB32)}), std::nullopt);
-    QCOMPARE(secondAnswer, std::optional<QString>(QStringLiteral("Printing in progress")));
+    QCOMPARE(secondAnswer, qarn::PrintFailure{qarn::PrintProblem::InProgress});
     QCOMPARE(recorder->pages.size(), 1);
     QCOMPARE(recorder->pages.first().image.size(), QSize(4, 4));
 }
@@ -143,16 +151,74 @@ void TestPrintLayer::guardIsReleasedAfterAFailure()
     auto* recorder = inner.get();
     qarn::OneJobAtATime printer(std::move(inner));
 
-    recorder->failure = QStringLiteral("Printer selected is not valid");
+    recorder->failure = qarn::PrintFailure{qarn::PrintProblem::PrinterNotValid};
     QCOMPARE(printer.printPage(PageImage{}), recorder->failure);
     recorder->failure.reset();
     QCOMPARE(printer.printPage(PageImage{}), std::nullopt);
     QCOMPARE(recorder->pages.size(), 2);
 }
 
+void TestPrintLayer::failureWords_data()
+{
+    using qarn::PrintFailure;
+    using qarn::PrintProblem;
+    using qarn::PrintStep;
+    QTest::addColumn<PrintFailure>("failure");
+    QTest::addColumn<QString>("words");
+
+    const QString s = QStringLiteral("/run/q.sock");
+    const QString p = QStringLiteral("Q2");
+    const QString why = QStringLiteral("the reason");
+    const auto timed = [](PrintFailure failure, double seconds) {
+        failure.seconds = seconds;
+        return failure;
+    };
+    PrintFailure tooLarge{PrintProblem::AnswerTooLarge, PrintStep::LookUpDefault, s};
+    tooLarge.bytes = 1048576;
+    PrintFailure cutShort{
+        PrintProblem::ModuleCutShort, PrintStep::None, {}, {}, QStringLiteral("/m.so")};
+    cutShort.bytes = 10;
+    cutShort.expectedBytes = 20;
+    // clang-format off
+    QTest::newRow("no default")       << PrintFailure{PrintProblem::NoDefaultPrinter} << "There is no default printer currently selected";
+    QTest::newRow("not valid")        << PrintFailure{PrintProblem::PrinterNotValid} << "Printer selected is not valid";
+    QTest::newRow("in progress")      << PrintFailure{PrintProblem::InProgress} << "Printing in progress";
+    QTest::newRow("module missing")   << PrintFailure{PrintProblem::ModuleMissing, PrintStep::None, {}, {}, QStringLiteral("/a.so or /b.so")} << "Printing is not available: there is no /a.so or /b.so";
+    QTest::newRow("module cut short") << cutShort << "Printing is not available: /m.so is cut short (10 of 20 bytes)";
+    QTest::newRow("module refused")   << PrintFailure{PrintProblem::ModuleNotLoaded, PrintStep::None, {}, {}, why} << "Printing is not available: the reason";
+    QTest::newRow("module no entry")  << PrintFailure{PrintProblem::ModuleWithoutEntry, PrintStep::None, {}, {}, QStringLiteral("/m.so")} << "Printing is not available: /m.so has no qarnCreateSystemPagePrinter3";
+    QTest::newRow("not running")      << PrintFailure{PrintProblem::ServerNotRunning, PrintStep::None, s} << "The print server /run/q.sock is not running";
+    QTest::newRow("no connection")    << timed({PrintProblem::NoConnection, PrintStep::None, s}, 3) << "The print server /run/q.sock is not answering: no connection within 3 s";
+    QTest::newRow("no full answer")   << timed({PrintProblem::NoFullAnswer, PrintStep::LookUpPrinter, s, p}, 3) << "The print server /run/q.sock is not answering: no complete answer within 3 s while looking up the printer Q2";
+    QTest::newRow("closed")           << PrintFailure{PrintProblem::ServerClosed, PrintStep::SendPage, s} << "The print server /run/q.sock closed the connection while sending the page";
+    QTest::newRow("not IPP")          << PrintFailure{PrintProblem::NotIpp, PrintStep::CreateJob, s} << "The print server /run/q.sock gave an answer that is not IPP while creating the job";
+    QTest::newRow("too large")        << tooLarge << "The print server /run/q.sock gave an answer of over 1048576 bytes while looking up the default printer";
+    QTest::newRow("HTTP refusal")     << PrintFailure{PrintProblem::HttpRefusal, PrintStep::ReadDriver, s, p, QStringLiteral("404 Not Found")} << "The print server /run/q.sock refused the request while reading the driver of Q2: HTTP 404 Not Found";
+    QTest::newRow("refused")          << PrintFailure{PrintProblem::ServerRefused, PrintStep::LookUpMember, s, p, why} << "The print server /run/q.sock refused the request while looking up the member of Q2: the reason";
+    QTest::newRow("incomplete")       << PrintFailure{PrintProblem::IncompleteAnswer, PrintStep::CreateJob, s, p, QStringLiteral("a job-id")} << "The print server /run/q.sock gave an answer without a job-id while creating the job";
+    QTest::newRow("too long")         << timed({PrintProblem::HandOverTooLong, PrintStep::None, s}, 4) << "The print server /run/q.sock is not answering: the page was not taken within 4 s";
+    QTest::newRow("busy")             << PrintFailure{PrintProblem::ServerBusy, PrintStep::CreateJob, s, p, why} << "The print server /run/q.sock is busy while creating the job: the reason";
+    QTest::newRow("no encryption")    << PrintFailure{PrintProblem::NoEncryption, PrintStep::None, s, {}, why} << "The print server /run/q.sock did not complete an encrypted connection: the reason";
+    QTest::newRow("server password")  << PrintFailure{PrintProblem::AsksForPassword, PrintStep::LookUpDefault, s} << "The print server /run/q.sock asks for a password";
+    QTest::newRow("printer password") << PrintFailure{PrintProblem::AsksForPassword, PrintStep::CreateJob, s, p} << "The printer Q2 asks for a password";
+    QTest::newRow("job refused")      << PrintFailure{PrintProblem::PrinterRefused, PrintStep::CreateJob, s, p, why} << "The printer Q2 refused the job: the reason";
+    QTest::newRow("page refused")     << PrintFailure{PrintProblem::PrinterRefused, PrintStep::SendPage, s, p, why} << "The printer Q2 refused the page: the reason";
+    QTest::newRow("abandoned")        << PrintFailure{PrintProblem::Abandoned} << "The print was abandoned as the program ended";
+    // clang-format on
+}
+
+// Each failure in the words the error box shows.
+void TestPrintLayer::failureWords()
+{
+    QFETCH(qarn::PrintFailure, failure);
+    QFETCH(QString, words);
+    QCOMPARE(qarn::printFailureMessage(failure), words);
+}
+
 void TestPrintLayer::moduleThatWillNotLoadSaysWhy_data()
 {
     QTest::addColumn<QString>("module");
+    QTest::addColumn<qarn::PrintProblem>("problem");
     QTest::addColumn<QString>("named"); // what the message must name
 
     static QTemporaryDir dir;
@@ -171,26 +237,29 @@ void TestPrintLayer::moduleThatWillNotLoadSaysWhy_data()
     QVERIFY(QFile::resize(cut, QFileInfo(cut).size() / 2));
 
     // clang-format off
-    QTest::newRow("missing")          << dir.filePath(QStringLiteral("gone/qarncalc-print.so")) << dir.filePath(QStringLiteral("gone/qarncalc-print.so"));
-    QTest::newRow("not a library")    << garbage << garbage;
-    QTest::newRow("no printer entry") << core    << QString::fromLatin1(qarn::kPrintModuleEntry);
-    QTest::newRow("cut short")        << cut     << cut;
+    QTest::newRow("missing")          << dir.filePath(QStringLiteral("gone/qarncalc-print.so")) << qarn::PrintProblem::ModuleMissing << dir.filePath(QStringLiteral("gone/qarncalc-print.so"));
+    QTest::newRow("not a library")    << garbage << qarn::PrintProblem::ModuleNotLoaded    << garbage;
+    QTest::newRow("no printer entry") << core    << qarn::PrintProblem::ModuleWithoutEntry << QString::fromLatin1(qarn::printModuleEntry);
+    QTest::newRow("cut short")        << cut     << qarn::PrintProblem::ModuleCutShort     << cut;
     // clang-format on
 }
 
 void TestPrintLayer::moduleThatWillNotLoadSaysWhy()
 {
     QFETCH(QString, module);
+    QFETCH(qarn::PrintProblem, problem);
     QFETCH(QString, named);
     qarn::ModulePagePrinter printer({module});
     for (int attempt = 0; attempt < 2; ++attempt) {
         const auto failure = printer.printPage(PageImage{QImage(4, 4, QImage::Format_RGB32)});
         QVERIFY(failure.has_value());
-        QVERIFY2(failure->startsWith(QStringLiteral("Printing is not available: ")),
-                 qPrintable(*failure));
-        QVERIFY2(failure->contains(named), qPrintable(*failure));
+        QCOMPARE(failure->problem, problem);
+        const QString message = qarn::printFailureMessage(*failure);
+        QVERIFY2(message.startsWith(QStringLiteral("Printing is not available: ")),
+                 qPrintable(message));
+        QVERIFY2(message.contains(named), qPrintable(message));
         // Only the file looked for, under its own name.
-        QVERIFY2(!failure->contains(QStringLiteral("libqarncalc-print")), qPrintable(*failure));
+        QVERIFY2(!message.contains(QStringLiteral("libqarncalc-print")), qPrintable(message));
     }
 }
 
@@ -206,41 +275,67 @@ void TestPrintLayer::moduleIsLoadedOnFirstPrintOnly()
     const auto printer = qarn::makeSystemPrinter();
     QVERIFY(!moduleIsLoaded());
     const auto failure = printer->printPage(PageImage{QImage(4, 4, QImage::Format_RGB32)});
-    QCOMPARE(failure, std::optional<QString>(
-                          QStringLiteral("The print server %1 is not running").arg(socket)));
+    const qarn::PrintFailure notRunning{qarn::PrintProblem::ServerNotRunning, qarn::PrintStep::None,
+                                        socket};
+    QCOMPARE(failure, notRunning);
     QVERIFY(moduleIsLoaded());
 }
+
+namespace
+{
+
+// A server whose queue of connections is full: a connect to it waits. It
+// lasts as long as the object, and is the server libcups uses meanwhile.
+class FullListenQueue
+{
+public:
+    FullListenQueue()
+    {
+        const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        m_sockets.push_back(listener);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+            ::listen(listener, 0) != 0 ||
+            ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            return;
+        // Connections nobody accepts fill the queue; later ones wait.
+        for (int i = 0; i < 8; ++i) {
+            const int filler = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            m_sockets.push_back(filler);
+            (void)::connect(filler, reinterpret_cast<sockaddr*>(&address), length);
+        }
+        m_name = QStringLiteral("127.0.0.1:%1").arg(ntohs(address.sin_port));
+        cupsSetServer(m_name.toLatin1().constData());
+    }
+    ~FullListenQueue()
+    {
+        for (const int socket : m_sockets)
+            ::close(socket);
+        cupsSetServer(nullptr);
+    }
+    FullListenQueue(const FullListenQueue&) = delete;
+    FullListenQueue& operator=(const FullListenQueue&) = delete;
+
+    [[nodiscard]] const QString& name() const { return m_name; } // empty: none
+private:
+    std::vector<int> m_sockets;
+    QString m_name;
+};
+
+} // namespace
 
 // A server whose queue of connections is full: a connect to it waits, and
 // must end at the hand-over's own deadline, not libcups' minute.
 void TestPrintLayer::serverThatTakesNoConnectionIsNotAnsweringWithinSeconds()
 {
-    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    QVERIFY(listener >= 0);
-    std::vector<int> sockets{listener};
-    const auto closeAll = qScopeGuard([&] {
-        for (const int socket : sockets)
-            ::close(socket);
-        cupsSetServer(nullptr);
-    });
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    QCOMPARE(::bind(listener, reinterpret_cast<sockaddr*>(&address), length), 0);
-    QCOMPARE(::listen(listener, 0), 0);
-    QCOMPARE(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
-    // Connections nobody accepts fill the queue; later ones wait.
-    for (int i = 0; i < 8; ++i) {
-        const int filler = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-        sockets.push_back(filler);
-        (void)::connect(filler, reinterpret_cast<sockaddr*>(&address), length);
-    }
-    const QString server = QStringLiteral("127.0.0.1:%1").arg(ntohs(address.sin_port));
-    cupsSetServer(server.toLatin1().constData());
+    const FullListenQueue server;
+    QVERIFY(!server.name().isEmpty());
 
     qarn::SystemPagePrinter printer;
-    std::optional<QString> failure;
+    std::optional<qarn::PrintFailure> failure;
     {
         // Half of libcups' minute, ten times the deadline: only a print left
         // to libcups' own time-out gets here, however busy the machine.
@@ -248,9 +343,36 @@ void TestPrintLayer::serverThatTakesNoConnectionIsNotAnsweringWithinSeconds()
                                      "the print waited on libcups' minute, not its own deadline");
         failure = printer.printPage(PageImage{QImage(4, 4, QImage::Format_RGB32)});
     }
-    QCOMPARE(failure,
-             std::optional<QString>(
-                 QString::fromLatin1(qarn::kServerNoConnection).arg(server, QStringLiteral("3"))));
+    QVERIFY(failure.has_value());
+    QCOMPARE(failure->problem, qarn::PrintProblem::NoConnection);
+    QCOMPARE(qarn::printFailureMessage(*failure),
+             QStringLiteral("The print server %1 is not answering: no connection within 3 s")
+                 .arg(server.name()));
+}
+
+// The program told to end (SIGTERM exits its event loops) while the connect
+// itself hangs: the print is abandoned at once, not when the connect's own
+// time runs out. The step is made long (10 s), so that a print left to wait
+// for the connect ends seconds later than one abandoned at once (0.5 s).
+void TestPrintLayer::endDuringAHangingConnectAbandonsAtOnce()
+{
+    const FullListenQueue server;
+    QVERIFY(!server.name().isEmpty());
+
+    QElapsedTimer clock;
+    qint64 toldAt = 0;
+    QTimer::singleShot(300, qApp, [&] {
+        toldAt = clock.elapsed();
+        QCoreApplication::exit(0);
+    });
+    clock.start();
+    qarn::SystemPagePrinter printer({}, {std::chrono::seconds(10), std::chrono::seconds(12)});
+    const auto failure = printer.printPage(PageImage{QImage(4, 4, QImage::Format_RGB32)});
+    const qint64 ended = clock.elapsed();
+    QCOMPARE(failure, qarn::PrintFailure{qarn::PrintProblem::Abandoned});
+    QVERIFY(toldAt > 0);
+    QVERIFY2(ended - toldAt < 3000,
+             qPrintable(QStringLiteral("%1 ms after the end was told").arg(ended - toldAt)));
 }
 
 void TestPrintLayer::printSchemeCoversTheWholeFormAndGivesItBack()

@@ -10,9 +10,13 @@
 #include "print/printing.h"
 #include "print/printingsystem.h"
 #include "tests/print/pdfpage.h"
+#include "tests/print/printfailuretext.h"
 #include "tests/print/timedprint.h"
 #include "tests/print/windowlook.h"
 #include "tests/support/windowfixture.h"
+
+Q_DECLARE_METATYPE(qarn::PrintProblem)
+Q_DECLARE_METATYPE(qarn::PrintStep)
 
 // File, Print in the main window against a small IPP server of our own that
 // misbehaves at one step of the hand-over (tests/print/fakeipp.py): each case
@@ -71,6 +75,22 @@ private:
     int m_port = 0;
 };
 
+// The system's printer, keeping the failure it answered with.
+class KeepsFailure final : public qarn::PagePrinter
+{
+public:
+    [[nodiscard]] std::optional<qarn::PrintFailure>
+    printPage(const qarn::PageToPrint& page) override
+    {
+        failure = m_inner.printPage(page);
+        return failure;
+    }
+    std::optional<qarn::PrintFailure> failure;
+
+private:
+    qarn::SystemPagePrinter m_inner;
+};
+
 // File, Print, with something asking the window to repaint all the time.
 PrintTiming timedPrint(WindowFixture& fixture)
 {
@@ -98,79 +118,83 @@ void TestPrintMisbehaving::cleanup()
 
 void TestPrintMisbehaving::misbehavingServerIsToldWithin5Seconds_data()
 {
+    using qarn::PrintProblem;
+    using qarn::PrintStep;
     QTest::addColumn<QString>("mode");
-    // %1 the server, as the box names it.
-    QTest::addColumn<QString>("message");
+    QTest::addColumn<PrintProblem>("problem");
+    QTest::addColumn<PrintStep>("step");
+    // The printer the failure names, and its detail ("*": any, the system's
+    // own words).
+    QTest::addColumn<QString>("printer");
+    QTest::addColumn<QString>("detail");
 
-    const QString lookup = QStringLiteral("looking up the default printer");
-    const QString create = QStringLiteral("creating the job");
-    const QString send = QStringLiteral("sending the page");
-    const auto noFullAnswer = [](const QString& step) {
-        return QString::fromLatin1(qarn::kServerNoFullAnswer)
-            .arg(QStringLiteral("%1"), step, QStringLiteral("3"));
-    };
-    const auto notIpp = [](const QString& step) {
-        return QString::fromLatin1(qarn::kServerNotIpp).arg(QStringLiteral("%1"), step);
-    };
-    const auto closed = [](const QString& step) {
-        return QString::fromLatin1(qarn::kServerClosed).arg(QStringLiteral("%1"), step);
-    };
+    const PrintStep lookup = PrintStep::LookUpDefault;
+    const PrintStep create = PrintStep::CreateJob;
+    const PrintStep send = PrintStep::SendPage;
+    const QString fake = QStringLiteral("Fake");
     const QString reason = QStringLiteral("the fake printer takes no such page");
 
     // clang-format off
-    QTest::newRow("drip at look-up")        << "drip:lookup"     << noFullAnswer(lookup);
-    QTest::newRow("drip at job")            << "drip:create"     << noFullAnswer(create);
-    QTest::newRow("drip at page")           << "drip:send"       << noFullAnswer(send);
-    QTest::newRow("silent at page")         << "silent:send"     << noFullAnswer(send);
-    QTest::newRow("endless headers")        << "headers:lookup"  << noFullAnswer(lookup);
-    QTest::newRow("endless headers at job") << "headers:create"  << noFullAnswer(create);
-    QTest::newRow("huge answer")            << "huge:lookup"     << QString::fromLatin1(qarn::kServerAnswerTooLarge).arg(QStringLiteral("%1"), lookup, QStringLiteral("1048576"));
-    QTest::newRow("busy at job")            << "busy:create"     << QString::fromLatin1(qarn::kServerBusy).arg(QStringLiteral("%1"), create, reason);
-    QTest::newRow("garbage at look-up")     << "garbage:lookup"  << notIpp(lookup);
-    QTest::newRow("garbage at job")         << "garbage:create"  << notIpp(create);
-    QTest::newRow("garbage at page")        << "garbage:send"    << notIpp(send);
-    QTest::newRow("web page at job")        << "notipp:create"   << notIpp(create);
-    QTest::newRow("dropped at look-up")     << "drop:lookup"     << closed(lookup);
-    QTest::newRow("dropped at job")         << "drop:create"     << closed(create);
-    QTest::newRow("dropped at page")        << "drop:send"       << closed(send);
+    QTest::newRow("drip at look-up")        << "drip:lookup"     << PrintProblem::NoFullAnswer    << lookup << QString() << QString();
+    QTest::newRow("drip at job")            << "drip:create"     << PrintProblem::NoFullAnswer    << create << fake << QString();
+    QTest::newRow("drip at page")           << "drip:send"       << PrintProblem::NoFullAnswer    << send   << fake << QString();
+    QTest::newRow("silent at page")         << "silent:send"     << PrintProblem::NoFullAnswer    << send   << fake << QString();
+    QTest::newRow("endless headers")        << "headers:lookup"  << PrintProblem::NoFullAnswer    << lookup << QString() << QString();
+    QTest::newRow("endless headers at job") << "headers:create"  << PrintProblem::NoFullAnswer    << create << fake << QString();
+    QTest::newRow("driver file dripped")    << "dripdriver"      << PrintProblem::NoFullAnswer    << PrintStep::ReadDriver << fake << QString();
+    QTest::newRow("huge answer")            << "huge:lookup"     << PrintProblem::AnswerTooLarge  << lookup << QString() << QString();
+    QTest::newRow("endless chunked answer") << "chunked:lookup"  << PrintProblem::AnswerTooLarge  << lookup << QString() << QString();
+    QTest::newRow("endless answer to close") << "toclose:lookup" << PrintProblem::AnswerTooLarge  << lookup << QString() << QString();
+    QTest::newRow("busy at job")            << "busy:create"     << PrintProblem::ServerBusy      << create << fake << reason;
+    QTest::newRow("garbage at look-up")     << "garbage:lookup"  << PrintProblem::NotIpp          << lookup << QString() << QString();
+    QTest::newRow("garbage at job")         << "garbage:create"  << PrintProblem::NotIpp          << create << fake << QString();
+    QTest::newRow("garbage at page")        << "garbage:send"    << PrintProblem::NotIpp          << send   << fake << QString();
+    QTest::newRow("web page at job")        << "notipp:create"   << PrintProblem::NotIpp          << create << fake << QString();
+    QTest::newRow("dropped at look-up")     << "drop:lookup"     << PrintProblem::ServerClosed    << lookup << QString() << QString();
+    QTest::newRow("dropped at job")         << "drop:create"     << PrintProblem::ServerClosed    << create << fake << QString();
+    QTest::newRow("dropped at page")        << "drop:send"       << PrintProblem::ServerClosed    << send   << fake << QString();
     // A server that speaks only TLS sends an alert and closes.
-    QTest::newRow("TLS only")               << "tls-only"        << closed(lookup);
+    QTest::newRow("TLS only")               << "tls-only"        << PrintProblem::ServerClosed    << lookup << QString() << QString();
     // Encryption required of a server that has none.
-    QTest::newRow("no TLS where required")  << "encrypted"       << QString::fromLatin1(qarn::kServerNoEncryption).arg(QStringLiteral("%1"), QStringLiteral("*"));
-    QTest::newRow("job refused")            << "refuse:create"   << QString::fromLatin1(qarn::kPrinterRefused).arg(QStringLiteral("Fake"), QStringLiteral("the job"), reason);
-    QTest::newRow("page refused")           << "refuse:send"     << QString::fromLatin1(qarn::kPrinterRefused).arg(QStringLiteral("Fake"), QStringLiteral("the page"), reason);
-    QTest::newRow("password at look-up")    << "password:lookup" << QString::fromLatin1(qarn::kAsksForPassword).arg(QStringLiteral("The print server %1"));
-    QTest::newRow("password at job")        << "password:create" << QString::fromLatin1(qarn::kAsksForPassword).arg(QStringLiteral("The printer Fake"));
+    QTest::newRow("no TLS where required")  << "encrypted"       << PrintProblem::NoEncryption    << PrintStep::None << QString() << "*";
+    QTest::newRow("job refused")            << "refuse:create"   << PrintProblem::PrinterRefused  << create << fake << reason;
+    QTest::newRow("page refused")           << "refuse:send"     << PrintProblem::PrinterRefused  << send   << fake << reason;
+    QTest::newRow("password at look-up")    << "password:lookup" << PrintProblem::AsksForPassword << lookup << QString() << QString();
+    QTest::newRow("password at job")        << "password:create" << PrintProblem::AsksForPassword << create << fake << QString();
     // clang-format on
 }
 
 void TestPrintMisbehaving::misbehavingServerIsToldWithin5Seconds()
 {
     QFETCH(QString, mode);
-    QFETCH(QString, message);
+    QFETCH(qarn::PrintProblem, problem);
+    QFETCH(qarn::PrintStep, step);
+    QFETCH(QString, printer);
+    QFETCH(QString, detail);
     const bool encrypted = mode == QLatin1String("encrypted");
     const FakeServer server(encrypted ? QStringLiteral("healthy") : mode);
     QVERIFY(server.started());
     if (encrypted)
         cupsSetEncryption(HTTP_ENCRYPTION_REQUIRED);
     const auto plain = qScopeGuard([] { cupsSetEncryption(HTTP_ENCRYPTION_IF_REQUESTED); });
-    qarn::SystemPagePrinter printer;
-    WindowFixture fixture(printer);
+    KeepsFailure keeper;
+    WindowFixture fixture(keeper);
     QVERIFY(fixture.show());
 
     const PrintTiming timing = timedPrint(fixture);
     qInfo("%s: %.2f s, %s", qPrintable(mode), double(timing.ms) / 1000.0,
           qPrintable(fixture.errors.messages.value(0)));
-    // "*": the rest is the system's own words.
-    QCOMPARE(fixture.errors.messages.size(), 1);
-    const QString expected = message.arg(server.name());
-    if (expected.endsWith(QLatin1Char('*')))
-        QVERIFY2(fixture.errors.messages[0].startsWith(expected.chopped(1)),
-                 qPrintable(fixture.errors.messages[0]));
-    else
-        QCOMPARE(fixture.errors.messages[0], expected);
+    QVERIFY(keeper.failure.has_value());
+    QCOMPARE(keeper.failure->problem, problem);
+    QCOMPARE(keeper.failure->step, step);
+    QCOMPARE(keeper.failure->server, server.name());
+    QCOMPARE(keeper.failure->printer, printer);
+    if (detail != QLatin1String("*"))
+        QCOMPARE(keeper.failure->detail, detail);
+    // The box says it in the failure's words.
+    QCOMPARE(fixture.errors.messages, QStringList{qarn::printFailureMessage(*keeper.failure)});
     QVERIFY2(timing.ms < kAnsweredWithinMs, qPrintable(QString::number(timing.ms)));
-    if (expected.contains(QLatin1String("no complete answer within 3 s")))
+    if (problem == qarn::PrintProblem::NoFullAnswer)
         QVERIFY2(timing.ms < kOneStepCutWithinMs, qPrintable(QString::number(timing.ms)));
     // Asked to repaint every 50 ms: a print that takes a while shows it did.
     if (timing.ms >= 200)
@@ -185,7 +209,14 @@ void TestPrintMisbehaving::healthyServerTakesThePage_data()
 
     QTest::newRow("dots per inch") << "healthy";
     QTest::newRow("dots per centimetre") << "dpcm";
+    // Painted for 600 dpi across (three pixels a screen pixel), and drawn
+    // at the same size down where the printer has half the dots.
+    QTest::newRow("600 x 300 dpi") << "unequal";
+    // No paper stated and no driver file to name one: the locale's A4.
+    QTest::newRow("no paper, no driver file") << "nopaper";
     QTest::newRow("slow to create the job") << "slow:create";
+    // Asked again after a moment, the server takes the job.
+    QTest::newRow("busy once at the job") << "busyonce:create";
 }
 
 // The page as the server got it: A4 from the printer's defaults, the picture
@@ -226,7 +257,7 @@ void TestPrintMisbehaving::secondPrintDuringAPrintIsRefused()
     QTimer::singleShot(300, &fixture.window,
                        [&] { QTest::keyClick(&fixture.window, Qt::Key_P, Qt::ControlModifier); });
     qarn::test::print(fixture.window);
-    QCOMPARE(fixture.errors.messages, QStringList{QString::fromLatin1(qarn::kPrintingInProgress)});
+    QCOMPARE(fixture.errors.messages, QStringList{QStringLiteral("Printing in progress")});
     QVERIFY(QFile::exists(server.document()));
     QCOMPARE(qarn::test::pageCount(server.document()), 1);
 }

@@ -1,10 +1,19 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 #include <QThread>
+#include <QTransform>
+
+#include <arpa/inet.h>
+#include <cups/cups.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "print/printingsystem.h"
 #include "tests/print/pdfpage.h"
@@ -25,6 +34,9 @@ private slots:
     void cleanupTestCase();
     void pageOnEveryQueueAndPaper_data();
     void pageOnEveryQueueAndPaper();
+    void printerAndOptionsAsLp_data();
+    void printerAndOptionsAsLp();
+    void sharedQueueWithAnotherServersCustomDefault();
 
 private:
     [[nodiscard]] QString driverlessDir() const;
@@ -166,6 +178,15 @@ void TestPrintQueues::initTestCase()
                    QStringLiteral("QarnClass")}));
     QCOMPARE(QProcess::execute(QStringLiteral("cupsenable"), {QStringLiteral("QarnClass")}), 0);
     QCOMPARE(QProcess::execute(QStringLiteral("cupsaccept"), {QStringLiteral("QarnClass")}), 0);
+    // The PDF writer runs as the user who prints: an ordinary user's rows
+    // need a folder they can write to.
+    QCOMPARE(QProcess::execute(QStringLiteral("chmod"),
+                               {QStringLiteral("1777"), qEnvironmentVariable("QARN_PDF_OUT")}),
+             0);
+    // A second queue of the same driver, for a choice other than the default.
+    QVERIFY(admin({QStringLiteral("-p"), QStringLiteral("QarnPDF2"), QStringLiteral("-E"),
+                   QStringLiteral("-v"), device, QStringLiteral("-P"),
+                   QStringLiteral("/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd")}));
 }
 
 void TestPrintQueues::pageOnEveryQueueAndPaper_data()
@@ -274,8 +295,9 @@ void TestPrintQueues::pageOnEveryQueueAndPaper()
         return framedCard(qarn::paperPixelRatio(dpi, kScreenDpi, 1));
     };
     QCOMPARE(system.printPage(qarn::PageToPrint::Painter(paint)), std::nullopt);
-    QString pdf = qarn::test::waitForNewPdf(before, 60000, received);
-    QVERIFY2(!pdf.isEmpty(), "the printer received no PDF, or more than one");
+    QString why;
+    QString pdf = qarn::test::waitForNewPdf(before, 30000, received, &why);
+    QVERIFY2(!pdf.isEmpty(), qPrintable(why));
     // A queue without a driver hands the document on as it came (the PDF
     // writer makes nothing of it): the server's own copy is read instead.
     if (queue == QLatin1String("QarnRaw"))
@@ -295,12 +317,8 @@ void TestPrintQueues::pageOnEveryQueueAndPaper()
           box.height(), picture.x(), picture.y(), picture.width(), picture.height(),
           pictures[0].width, pictures[0].height, askedDpi);
     // A driver's custom size as the queue's default is stated by the server
-    // as media-default "unknown", with no media-col-default: the page goes on
-    // the locale's paper, and the driver's filter shrinks it onto the custom
-    // size (145.5 x 87.5 pt at 0, 12 pt). Only the driver's own file (its
-    // DefaultPageSize) names the size.
-    if (option.startsWith(QLatin1String("PageSize=Custom.")))
-        QEXPECT_FAIL("", "a driver's custom default size is not stated over IPP", Abort);
+    // as media-default "unknown", with no media-col-default: the driver's own
+    // file (its DefaultPageSize) names the size, the member's for a class.
     QCOMPARE(QSize(pictures[0].width, pictures[0].height), kPicture * ratio);
     QVERIFY2(qAbs(box.width() - paperPt.width()) < 1.5 &&
                  qAbs(box.height() - paperPt.height()) < 1.5,
@@ -314,6 +332,292 @@ void TestPrintQueues::pageOnEveryQueueAndPaper()
              qPrintable(QStringLiteral("%1 x %2 pt").arg(picture.width()).arg(picture.height())));
     QVERIFY2(qAbs(picture.x() - originPt.x()) < 2 && qAbs(picture.y() - originPt.y()) < 2,
              qPrintable(QStringLiteral("at %1, %2 pt").arg(picture.x()).arg(picture.y())));
+}
+
+namespace
+{
+
+// The program's print and lp's, run as `user` with `environment` added.
+QString runAs(const QString& user, const QStringList& environment, const QStringList& command,
+              int* exitCode = nullptr)
+{
+    QProcess process;
+    QStringList arguments;
+    if (user != QLatin1String("root"))
+        arguments << QStringLiteral("setpriv") << QStringLiteral("--reuid") << user
+                  << QStringLiteral("--regid") << QStringLiteral("nogroup")
+                  << QStringLiteral("--clear-groups");
+    arguments << QStringLiteral("env") << environment << command;
+    process.start(arguments.takeFirst(), arguments);
+    process.waitForFinished(30000);
+    if (exitCode)
+        *exitCode = process.exitCode();
+    return QString::fromLocal8Bit(process.readAllStandardOutput() + process.readAllStandardError())
+        .trimmed();
+}
+
+// A loopback port nobody listens on now.
+int freeLoopbackPort()
+{
+    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    const bool bound = probe >= 0 &&
+                       ::bind(probe, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
+                       ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) == 0;
+    if (probe >= 0)
+        ::close(probe);
+    return bound ? ntohs(address.sin_port) : 0;
+}
+
+// The newest job's queue and the attributes asked for, as "name=value".
+std::pair<QString, QStringList> newestJob(const QStringList& names)
+{
+    cups_job_t* jobs = nullptr;
+    const int count = cupsGetJobs(&jobs, nullptr, 0, CUPS_WHICHJOBS_ALL);
+    int newest = -1;
+    for (int i = 0; i < count; ++i)
+        if (newest < 0 || jobs[i].id > jobs[newest].id)
+            newest = i;
+    if (newest < 0) {
+        cupsFreeJobs(count, jobs);
+        return {};
+    }
+    const QString queue = QString::fromUtf8(jobs[newest].dest);
+    const int id = jobs[newest].id;
+    cupsFreeJobs(count, jobs);
+    ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0,
+                     "/jobs/%d", id);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
+    ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+    QStringList found;
+    for (const QString& name : names) {
+        ipp_attribute_t* attribute =
+            ippFindAttribute(response, name.toLatin1().constData(), IPP_TAG_ZERO);
+        char value[256] = "";
+        if (attribute)
+            ippAttributeString(attribute, value, sizeof value);
+        found << name + QLatin1Char('=') + QString::fromUtf8(value);
+    }
+    ippDelete(response);
+    return {queue, found};
+}
+
+} // namespace
+
+void TestPrintQueues::printerAndOptionsAsLp_data()
+{
+    // Run as root before the print: the server's queues and defaults.
+    QTest::addColumn<QString>("serverSetUp");
+    // Run as the user who prints, with the row's environment: lpoptions.
+    QTest::addColumn<QString>("userSetUp");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<QString>("queue"); // where the job must go
+    // The paper as the PDF writer gives it; negative: printed landscape on
+    // it, turned a quarter counter-clockwise.
+    QTest::addColumn<QSizeF>("paperPt");
+    QTest::addColumn<QStringList>("attributes"); // the job's, the same as lp's
+
+    const QSizeF a4(595, 842), a5(420, 595);
+    const QString pdf = QStringLiteral("QarnPDF");
+    const QString second = QStringLiteral("QarnPDF2");
+    const QStringList media{QStringLiteral("media")};
+    const QStringList mediaCopies{QStringLiteral("media"), QStringLiteral("copies")};
+    const QStringList orientation{QStringLiteral("orientation-requested")};
+    const QString noServerDefault = QStringLiteral(
+        "lpadmin -p QarnGone -v file:/dev/null && lpadmin -d QarnGone && lpadmin -x QarnGone");
+    // clang-format off
+    QTest::newRow("landscape A4")          << "lpadmin -p QarnPDF -o PageSize=A4 -o orientation-requested-default=4" << "" << "root" << QStringList() << pdf << QSizeF(-595, 842) << orientation;
+    QTest::newRow("landscape Letter")      << "lpadmin -p QarnPDF -o PageSize=Letter -o orientation-requested-default=4" << "" << "root" << QStringList() << pdf << QSizeF(-612, 792) << orientation;
+    QTest::newRow("media-default option")  << "lpadmin -p QarnPDF -o media-default=iso_a5_148x210mm" << "" << "root" << QStringList() << pdf << a5 << media;
+    QTest::newRow("root's lpoptions")      << "" << "lpoptions -d QarnPDF2 && lpoptions -p QarnPDF2 -o media=A5 -o copies=2" << "root" << QStringList() << second << a5 << mediaCopies;
+    QTest::newRow("root's options on the default") << "" << "lpoptions -p QarnPDF -o media=A5 -o copies=2" << "root" << QStringList() << pdf << a5 << mediaCopies;
+    QTest::newRow("a user's lpoptions")    << "" << "lpoptions -d QarnPDF2 && lpoptions -p QarnPDF2 -o media=A5 -o copies=2" << "nobody" << QStringList() << second << a5 << mediaCopies;
+    QTest::newRow("a user's instance")     << "" << "lpoptions -p QarnPDF2/small -o media=A5 && lpoptions -d QarnPDF2/small" << "nobody" << QStringList() << second << a5 << media;
+    QTest::newRow("LPDEST with an instance") << "" << "lpoptions -p QarnPDF2/small -o media=A5" << "nobody" << QStringList{QStringLiteral("LPDEST=QarnPDF2/small")} << second << a5 << media;
+    QTest::newRow("the system's lpoptions") << "printf 'Default QarnPDF2 media=A5\\n' >\"$QARN_CUPS_DIR/conf/lpoptions\"" << "" << "nobody" << QStringList() << second << a5 << media;
+    QTest::newRow("no server default, lpoptions names one") << noServerDefault << "lpoptions -d QarnPDF2" << "nobody" << QStringList() << second << a4 << QStringList();
+    // The server answers 401 and takes the job once root authenticates on
+    // the local socket, without a password.
+    QTest::newRow("a queue asking to authenticate") << "lpadmin -p QarnPDF2 -o printer-op-policy=authenticated" << "" << "root" << QStringList{QStringLiteral("LPDEST=QarnPDF2")} << second << a4 << QStringList();
+    QTest::newRow("PRINTER=lp")            << "" << "" << "root" << QStringList{QStringLiteral("PRINTER=lp")} << pdf << a4 << QStringList();
+    QTest::newRow("PRINTER names one")     << "" << "" << "nobody" << QStringList{QStringLiteral("PRINTER=QarnPDF2")} << second << a4 << QStringList();
+    // clang-format on
+}
+
+// The printer and its options chosen as lp chooses them, as root and as an
+// ordinary user with lpoptions of their own: the job goes where lp's goes,
+// with the same attributes, and the page is upright at the top left of the
+// paper the job gets.
+void TestPrintQueues::printerAndOptionsAsLp()
+{
+    QFETCH(QString, serverSetUp);
+    QFETCH(QString, userSetUp);
+    QFETCH(QString, user);
+    QFETCH(QStringList, environment);
+    QFETCH(QString, queue);
+    QFETCH(QSizeF, paperPt);
+    QFETCH(QStringList, attributes);
+
+    const QString dir = qEnvironmentVariable("QARN_CUPS_DIR");
+    const QString home = dir + QStringLiteral("/home-") + user;
+    QDir(home).removeRecursively();
+    QVERIFY(QDir().mkpath(home));
+    QFile::remove(dir + QStringLiteral("/conf/lpoptions"));
+    QCOMPARE(QProcess::execute(QStringLiteral("chown"), {user, home}), 0);
+    // The queues as the table leaves them: A4, portrait, QarnPDF the default.
+    QVERIFY(admin({QStringLiteral("-p"), QStringLiteral("QarnPDF"), QStringLiteral("-o"),
+                   QStringLiteral("PageSize=A4"), QStringLiteral("-o"),
+                   QStringLiteral("orientation-requested-default=3"), QStringLiteral("-R"),
+                   QStringLiteral("media-default")}));
+    QVERIFY(admin({QStringLiteral("-d"), QStringLiteral("QarnPDF")}));
+    QVERIFY(admin({QStringLiteral("-p"), QStringLiteral("QarnPDF2"), QStringLiteral("-o"),
+                   QStringLiteral("printer-op-policy=default")}));
+    if (!serverSetUp.isEmpty())
+        QCOMPARE(QProcess::execute(QStringLiteral("bash"), {QStringLiteral("-c"), serverSetUp}), 0);
+    environment << QStringLiteral("HOME=") + home;
+    int status = 0;
+    if (!userSetUp.isEmpty()) {
+        const QString said = runAs(
+            user, environment, {QStringLiteral("bash"), QStringLiteral("-c"), userSetUp}, &status);
+        QVERIFY2(status == 0, qPrintable(said));
+    }
+
+    // Ours.
+    QStringList before = qarn::test::producedPdfs();
+    const QString printed =
+        runAs(user, environment,
+              {QStringLiteral("QT_QPA_PLATFORM=offscreen"),
+               QCoreApplication::applicationDirPath() + QStringLiteral("/printonce")});
+    QVERIFY2(printed.startsWith(QLatin1String("printed")), qPrintable(printed));
+    QString why;
+    const QString pdf = qarn::test::waitForNewPdf(before, 30000, {}, &why);
+    const auto ours = newestJob(attributes);
+
+    // lp's, the same page on the same set-up.
+    before = qarn::test::producedPdfs();
+    const QString copy = home + QStringLiteral("/page.pdf");
+    QVERIFY(QFile::copy(QStringLiteral("/usr/share/cups/data/classified.pdf"), copy));
+    QProcess::execute(QStringLiteral("chmod"), {QStringLiteral("644"), copy});
+    const QString lpSaid = runAs(user, environment, {QStringLiteral("lp"), copy}, &status);
+    QVERIFY2(status == 0, qPrintable(lpSaid));
+    QString lpWhy;
+    (void)qarn::test::waitForNewPdf(before, 30000, {}, &lpWhy);
+    const auto lps = newestJob(attributes);
+    qInfo("ours on %s: %s; lp's on %s: %s", qPrintable(ours.first),
+          qPrintable(ours.second.join(QLatin1String(", "))), qPrintable(lps.first),
+          qPrintable(lps.second.join(QLatin1String(", "))));
+    QCOMPARE(ours.first, queue);
+    QCOMPARE(lps.first, queue);
+    QCOMPARE(ours.second, lps.second);
+    QVERIFY2(!pdf.isEmpty(), qPrintable(why));
+
+    const bool landscape = paperPt.width() < 0;
+    paperPt.setWidth(qAbs(paperPt.width()));
+    const QRectF box = mediaBox(pdf);
+    const QRectF picture = darkArea(pdf);
+    qInfo("MediaBox %.1f x %.1f pt, picture at (%.1f, %.1f) pt, %.1f x %.1f pt", box.width(),
+          box.height(), picture.x(), picture.y(), picture.width(), picture.height());
+    QVERIFY2(qAbs(box.width() - paperPt.width()) < 1.5 &&
+                 qAbs(box.height() - paperPt.height()) < 1.5,
+             qPrintable(QStringLiteral("MediaBox %1 x %2").arg(box.width()).arg(box.height())));
+    // Upright at the top left, at its size on screen (406 x 244 px at 96
+    // ppi), as the paper is read: on a landscape queue turned a quarter
+    // clockwise, so the page's top left lies at the paper's bottom left.
+    QImage page = qarn::test::renderPage(pdf, 72);
+    if (landscape)
+        page = page.transformed(QTransform().rotate(90));
+    const QSizeF screenSize = QSizeF(kPicture) * kPointsPerInch / kScreenDpi;
+    const QSizeF found = landscape ? picture.size().transposed() : picture.size();
+    const QPointF at =
+        landscape ? QPointF(box.height() - picture.bottom(), picture.x()) : picture.topLeft();
+    QVERIFY2(qAbs(found.width() - screenSize.width()) < 2 &&
+                 qAbs(found.height() - screenSize.height()) < 2 && at.x() < 2 && at.y() < 2,
+             qPrintable(QStringLiteral("%1 x %2 pt at %3, %4")
+                            .arg(found.width())
+                            .arg(found.height())
+                            .arg(at.x())
+                            .arg(at.y())));
+    // The square in the picture's top-left corner is there, not at the
+    // bottom right: the picture is upright.
+    QVERIFY(qGray(page.pixel(15, 15)) < 128);
+    QVERIFY(qGray(page.pixel(qRound(screenSize.width()) - 15, qRound(screenSize.height()) - 15)) >
+            128);
+}
+
+// A driverless queue (-m everywhere) on a queue another server shares, whose
+// driver's default there is a custom size: the remote server states it as
+// custom_148.52x209.9mm (cups-pdf's A5), the local queue as media-default
+// "unknown"; its driver file names it, and the page prints at full size on
+// it, as lp's does.
+void TestPrintQueues::sharedQueueWithAnotherServersCustomDefault()
+{
+    const QString remote = qEnvironmentVariable("QARN_CUPS_DIR") + QStringLiteral("-remote");
+    const int port = freeLoopbackPort();
+    QVERIFY(port > 0);
+    QProcess start;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QARN_CUPS_LISTEN"),
+                       QStringLiteral("127.0.0.1:%1").arg(port));
+    start.setProcessEnvironment(environment);
+    start.setProcessChannelMode(QProcess::ForwardedChannels);
+    start.start(QStringLiteral("bash"),
+                {QStringLiteral(QARN_CUPS_SCRIPT), QStringLiteral("start"), remote});
+    QVERIFY(start.waitForFinished(30000) && start.exitCode() == 0);
+    const auto stop = qScopeGuard([&] {
+        QProcess::execute(QStringLiteral("bash"),
+                          {QStringLiteral(QARN_CUPS_SCRIPT), QStringLiteral("stop"), remote});
+    });
+    QCOMPARE(QProcess::execute(QStringLiteral("lpadmin"),
+                               {QStringLiteral("-h"), remote + QStringLiteral("/cups.sock"),
+                                QStringLiteral("-p"), QStringLiteral("QarnPDF"),
+                                QStringLiteral("-o"), QStringLiteral("PageSize=A5"),
+                                QStringLiteral("-o"), QStringLiteral("printer-is-shared=true")}),
+             0);
+    admin({QStringLiteral("-x"), QStringLiteral("QarnShared")});
+    QVERIFY(admin({QStringLiteral("-p"), QStringLiteral("QarnShared"), QStringLiteral("-E"),
+                   QStringLiteral("-v"),
+                   QStringLiteral("ipp://127.0.0.1:%1/printers/QarnPDF").arg(port),
+                   QStringLiteral("-m"), QStringLiteral("everywhere")}));
+
+    const QString received = remote + QStringLiteral("/out");
+    QStringList before = qarn::test::producedPdfs(received);
+    const QStringList chosen{QStringLiteral("LPDEST=QarnShared"), QStringLiteral("HOME=") + remote};
+    const QString printed =
+        runAs(QStringLiteral("root"), chosen,
+              {QStringLiteral("QT_QPA_PLATFORM=offscreen"),
+               QCoreApplication::applicationDirPath() + QStringLiteral("/printonce")});
+    QVERIFY2(printed.startsWith(QLatin1String("printed")), qPrintable(printed));
+    QString why;
+    const QString pdf = qarn::test::waitForNewPdf(before, 30000, received, &why);
+    QVERIFY2(!pdf.isEmpty(), qPrintable(why));
+    const QRectF box = mediaBox(pdf);
+    const QRectF picture = darkArea(pdf);
+    qInfo("shared queue: MediaBox %.1f x %.1f pt, picture at (%.1f, %.1f) pt, %.1f x %.1f pt",
+          box.width(), box.height(), picture.x(), picture.y(), picture.width(), picture.height());
+    QVERIFY2(qAbs(box.width() - 421) < 1.5 && qAbs(box.height() - 595) < 1.5,
+             qPrintable(QStringLiteral("MediaBox %1 x %2").arg(box.width()).arg(box.height())));
+    const QSizeF screenSize = QSizeF(kPicture) * kPointsPerInch / kScreenDpi;
+    QVERIFY2(qAbs(picture.width() - screenSize.width()) < 2 &&
+                 qAbs(picture.height() - screenSize.height()) < 2 && picture.x() < 2 &&
+                 picture.y() < 2,
+             qPrintable(QStringLiteral("%1 x %2 pt at %3, %4")
+                            .arg(picture.width())
+                            .arg(picture.height())
+                            .arg(picture.x())
+                            .arg(picture.y())));
+
+    // lp's, on the same queue: the same paper.
+    before = qarn::test::producedPdfs(received);
+    const QString lpSaid = runAs(QStringLiteral("root"), chosen, {QStringLiteral("lp"), pdf});
+    const QString lpPdf = qarn::test::waitForNewPdf(before, 30000, received, &why);
+    QVERIFY2(!lpPdf.isEmpty(), qPrintable(lpSaid + QLatin1Char(' ') + why));
+    QCOMPARE(mediaBox(lpPdf), box);
 }
 
 QTEST_MAIN(TestPrintQueues)

@@ -124,8 +124,11 @@ void TestPrintServer::refusalOfTheServerIsItsOwnMessage()
     qarn::SystemPagePrinter printer;
     const auto failure = printer.printPage(qarn::PageImage{testCard({50, 50}), 96, 96});
     QVERIFY(failure.has_value());
-    QVERIFY2(failure->contains(queue) && failure->contains(QStringLiteral("not accepting jobs")),
-             qPrintable(*failure));
+    QCOMPARE(failure->problem, qarn::PrintProblem::PrinterRefused);
+    QCOMPARE(failure->step, qarn::PrintStep::CreateJob);
+    QCOMPARE(failure->printer, queue);
+    QVERIFY2(failure->detail.contains(QStringLiteral("not accepting jobs")),
+             qPrintable(failure->detail));
     QVERIFY(qarn::test::waitForNewPdf(before).isEmpty());
 }
 

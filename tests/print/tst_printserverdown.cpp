@@ -53,8 +53,9 @@ constexpr double kFewSeconds = 5;
 
 QString noAnswer(const QString& step)
 {
-    return QString::fromLatin1(qarn::kServerNoFullAnswer)
-        .arg(QString::fromLocal8Bit(cupsServer()), step, QStringLiteral("3"));
+    return QStringLiteral("The print server %1 is not answering: no complete answer within 3 s "
+                          "while %2")
+        .arg(QString::fromLocal8Bit(cupsServer()), step);
 }
 
 pid_t serverPid()

@@ -15,7 +15,7 @@ namespace qarn
 class RecordingPagePrinter final : public PagePrinter
 {
 public:
-    [[nodiscard]] std::optional<QString> printPage(const PageToPrint& page) override
+    [[nodiscard]] std::optional<PrintFailure> printPage(const PageToPrint& page) override
     {
         pages.append(page.paintFor(printerDpi));
         if (duringPrint)
@@ -26,7 +26,7 @@ public:
     // The screen's own: the page as the window shows it.
     qreal printerDpi = 96;
     QList<PageImage> pages;
-    std::optional<QString> failure;
+    std::optional<PrintFailure> failure;
     std::function<void()> duringPrint;
 };
 

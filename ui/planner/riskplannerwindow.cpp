@@ -25,7 +25,7 @@
 #include "ui/widgets/edithistorybound.h"
 #include "ui/widgets/errorbox.h"
 #include "ui/widgets/focusring.h"
-#include "ui/widgets/selectonfocus.h"
+#include "ui/widgets/focusselection.h"
 #include "ui_riskplanner.h"
 
 namespace qarn
@@ -141,7 +141,7 @@ RiskPlannerWindow::RiskPlannerWindow(QWidget* mainWindow, ErrorReporter& errors,
     ring->setParent(this);
     showFocusRings(ui->PlannerPanel, ring);
     // A field given the keyboard (Tab, Enter, a failure) has its text selected.
-    new SelectOnFocus(this);
+    new FocusSelection(this);
     m_announcement = new Announcement(ui->PlannerPanel);
     createConnections();
     offerCopy();
