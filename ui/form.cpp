@@ -328,11 +328,15 @@ void TQarnCalcMain::keepFocusOnPage()
         QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QCoreApplication::sendEvent(menuBar, &escape);
     }
+    // Qt gives a page turned back to the control it was left on; when that
+    // is its Calculate button or a grid's target, where typing goes nowhere,
+    // the first field takes the keyboard instead.
     QTabWidget* pages = ui->PageControl1;
     const QWidget* focus = QApplication::focusWidget();
     const auto& inputs = m_captions[std::size_t(pages->currentIndex())].inputs();
-    if (focus && focus->window() == this && !pages->currentWidget()->isAncestorOf(focus) &&
-        !inputs.isEmpty())
+    const bool onAField =
+        pages->currentWidget()->isAncestorOf(focus) && qobject_cast<const QLineEdit*>(focus);
+    if (focus && focus->window() == this && !onAField && !inputs.isEmpty())
         inputs.front().edit->setFocus(Qt::TabFocusReason);
 }
 

@@ -24,6 +24,8 @@ private slots:
 
     void pageTurnSelectsTheField_data();
     void pageTurnSelectsTheField();
+    void pageTurnBackLandsOnAField_data();
+    void pageTurnBackLandsOnAField();
     void clickPlacesTheCaret();
     void quotedFieldTakesTheFocus_data();
     void quotedFieldTakesTheFocus();
@@ -97,6 +99,41 @@ void TestFocusSelection::pageTurnSelectsTheField()
 
     QTest::keyClick(start, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QCOMPARE(pages->currentIndex(), to);
+    QLineEdit* field = selectedFocusField();
+    QVERIFY(field);
+    QVERIFY(pages->currentWidget()->isAncestorOf(field));
+    QTest::keyClicks(field, "7");
+    QCOMPARE(field->text(), QStringLiteral("7"));
+}
+
+void TestFocusSelection::pageTurnBackLandsOnAField_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("left"); // what had the keyboard when the page was left
+
+    // Enter in the last field clicks Calculate and leaves the keyboard there.
+    QTest::newRow("Plan, on Calculate") << 0 << "Button1";
+    QTest::newRow("PTU-L, on a grid target") << 2 << "grid";
+}
+
+void TestFocusSelection::pageTurnBackLandsOnAField()
+{
+    QFETCH(int, page);
+    QFETCH(QString, left);
+
+    QTabWidget* pages = m_fixture->pages();
+    pages->setCurrentIndex(page);
+    auto* first = pages->currentWidget()->findChild<QLineEdit*>();
+    first->setFocus(Qt::TabFocusReason);
+    if (left == QLatin1String("grid"))
+        QTest::keyClick(first, Qt::Key_G, Qt::ControlModifier);
+    else
+        m_fixture->find<QWidget>(left)->setFocus(Qt::TabFocusReason);
+    QVERIFY(!qobject_cast<QLineEdit*>(QApplication::focusWidget()));
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown, Qt::ControlModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageUp, Qt::ControlModifier);
+    QCOMPARE(pages->currentIndex(), page);
     QLineEdit* field = selectedFocusField();
     QVERIFY(field);
     QVERIFY(pages->currentWidget()->isAncestorOf(field));
