@@ -49,6 +49,17 @@ QLineEdit* selectedFocusField()
     return field && field->selectedText() == field->text() ? field : nullptr;
 }
 
+// Whether the keyboard is on a field of `page` with all its text selected,
+// so that typing 7 there leaves 7.
+bool typingReplacesAFieldOn(const QWidget* page)
+{
+    QLineEdit* field = selectedFocusField();
+    if (!field || !page->isAncestorOf(field))
+        return false;
+    QTest::keyClicks(field, "7");
+    return field->text() == QStringLiteral("7");
+}
+
 } // namespace
 
 void TestFocusSelection::init()
@@ -99,11 +110,7 @@ void TestFocusSelection::pageTurnSelectsTheField()
 
     QTest::keyClick(start, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QCOMPARE(pages->currentIndex(), to);
-    QLineEdit* field = selectedFocusField();
-    QVERIFY(field);
-    QVERIFY(pages->currentWidget()->isAncestorOf(field));
-    QTest::keyClicks(field, "7");
-    QCOMPARE(field->text(), QStringLiteral("7"));
+    QVERIFY(typingReplacesAFieldOn(pages->currentWidget()));
 }
 
 void TestFocusSelection::pageTurnBackLandsOnAField_data()
@@ -134,11 +141,7 @@ void TestFocusSelection::pageTurnBackLandsOnAField()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown, Qt::ControlModifier);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageUp, Qt::ControlModifier);
     QCOMPARE(pages->currentIndex(), page);
-    QLineEdit* field = selectedFocusField();
-    QVERIFY(field);
-    QVERIFY(pages->currentWidget()->isAncestorOf(field));
-    QTest::keyClicks(field, "7");
-    QCOMPARE(field->text(), QStringLiteral("7"));
+    QVERIFY(typingReplacesAFieldOn(pages->currentWidget()));
 }
 
 void TestFocusSelection::clickPlacesTheCaret()
