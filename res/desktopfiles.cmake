@@ -67,14 +67,31 @@ configure_file(${QARN_APP_ID}.metainfo.xml.in ${QARN_APP_ID}.metainfo.xml @ONLY)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${QARN_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
+# The window's manual page with its menu commands' keys read from the form:
+# the source of both the handbook (ui/CMakeLists.txt) and the manual page.
+set(QARN_MANUAL_SOURCE ${CMAKE_CURRENT_BINARY_DIR}/handbook/qarncalc.1.scd)
+set(QARN_MANUAL_SOURCE ${QARN_MANUAL_SOURCE} PARENT_SCOPE)
+add_custom_command(
+    OUTPUT ${QARN_MANUAL_SOURCE}
+    COMMAND ${CMAKE_COMMAND} -DFORM=${PROJECT_SOURCE_DIR}/ui/form.ui
+            -DSOURCE=${CMAKE_CURRENT_SOURCE_DIR}/man/qarncalc.1.scd -DOUTPUT=${QARN_MANUAL_SOURCE}
+            -P ${CMAKE_CURRENT_SOURCE_DIR}/man/withmenukeys.cmake
+    DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/man/qarncalc.1.scd ${PROJECT_SOURCE_DIR}/ui/form.ui
+            ${CMAKE_CURRENT_SOURCE_DIR}/man/withmenukeys.cmake
+    COMMENT "Manual source with the menu keys"
+    VERBATIM)
+add_custom_target(qarncalc_manual_source DEPENDS ${QARN_MANUAL_SOURCE})
+
 # Manual pages, from their scdoc sources and the programs' own --help (run
 # under the cross-compiling emulator where there is one), compressed as
 # Debian wants them.
 find_program(QARN_SCDOC scdoc)
 set(man_pages "")
 if(QARN_SCDOC)
+    set(qarncalc_source ${QARN_MANUAL_SOURCE})
+    set(qarncalc-cli_source ${CMAKE_CURRENT_SOURCE_DIR}/man/qarncalc-cli.1.scd)
     foreach(page qarncalc qarncalc-cli)
-        set(source ${CMAKE_CURRENT_SOURCE_DIR}/man/${page}.1.scd)
+        set(source ${${page}_source})
         set(filled ${CMAKE_CURRENT_BINARY_DIR}/man/${page}.1.scd)
         set(troff ${CMAKE_CURRENT_BINARY_DIR}/man/${page}.1)
         add_custom_command(

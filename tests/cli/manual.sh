@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The manual pages as man shows them hold each program's --help line for
 # line, every character as the program prints it (a backslash among them,
-# which the page's source must escape).
+# which the page's source must escape), and no placeholder left unfilled.
 #   manual.sh PROGRAM PAGE [PROGRAM PAGE]...
 set -uo pipefail
 export LC_ALL=C.UTF-8 MANWIDTH=200 MANPAGER=cat PAGER=cat
@@ -15,6 +15,12 @@ while [ $# -ge 2 ]; do
         failures=$((failures + 1))
         continue
     }
+    # Every placeholder of the source is filled in (@HELP@, @MENU_KEYS@).
+    if left=$(grep -oE '@[A-Z_]+@' <<<"$shown"); then
+        echo "FAIL: $(basename "$page") still shows $(sort -u <<<"$left" | tr '\n' ' ')"
+        failures=$((failures + 1))
+        continue
+    fi
     missing=0
     while IFS= read -r line; do
         line=$(tr -s ' ' <<<"$line" | sed 's/^ //')

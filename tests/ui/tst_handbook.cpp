@@ -1,4 +1,6 @@
 #include <QAction>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -28,6 +30,7 @@ private slots:
     void explainsEveryCaptionOfThePage();
     void explainsOnlyCaptionsThePagesHave();
     void explainsEveryPlannerCaption();
+    void explainsEveryMenuShortcut();
     void readsTheManualMarkup_data();
     void readsTheManualMarkup();
     void titlesSections_data();
@@ -166,6 +169,14 @@ QStringList plannerCaptions()
     for (const qarn::PlannerFigureInfo& figure : qarn::plannerFigures())
         add(figure.caption);
     return captions;
+}
+
+// A menu's or an item's text as the user reads it: "&Print" is "Print".
+QString withoutMnemonic(QString text)
+{
+    return text.replace(QStringLiteral("&&"), QStringLiteral("\u0001"))
+        .remove(u'&')
+        .replace(u'\u0001', u'&');
 }
 
 bool namesPage(const QString& heading, const QString& tab)
@@ -335,6 +346,42 @@ void TestHandbook::explainsEveryPlannerCaption()
         QVERIFY2(captions.contains(term),
                  qPrintable(QStringLiteral("\"%1\" is no caption of the planner").arg(term)));
     }
+}
+
+void TestHandbook::explainsEveryMenuShortcut()
+{
+    // Each menu command the window has with a shortcut is a key under Keys,
+    // "Ctrl+P" above "File, Print.", so no command's key goes unexplained.
+    QWidget* handbook = openHandbook();
+    QVERIFY(handbook);
+    const QTextDocument& document =
+        *handbook->findChild<QTextBrowser*>(QStringLiteral("HandbookText"))->document();
+    const Section keys = section(document, QStringLiteral("Keys"));
+    QVERIFY2(!keys.blocks.isEmpty(), "the handbook has no section \"Keys\"");
+    QList<std::pair<QString, QAction*>> commands; // the menu's words before the item, the item
+    for (QAction* item : m_fixture->find<QMenuBar>(QStringLiteral("MainMenu1"))->actions()) {
+        if (!item->menu()) {
+            commands.append({QString(), item});
+            continue;
+        }
+        const QString path = withoutMnemonic(item->menu()->title()) + QStringLiteral(", ");
+        for (QAction* command : item->menu()->actions())
+            commands.append({path, command});
+    }
+    int withShortcut = 0;
+    for (const auto& [path, command] : commands) {
+        if (command->shortcut().isEmpty())
+            continue;
+        ++withShortcut;
+        const QString key = command->shortcut().toString(QKeySequence::PortableText);
+        const QString explanation = path + withoutMnemonic(command->text());
+        bool found = false;
+        for (qsizetype i = 0; i + 1 < keys.blocks.size() && !found; ++i)
+            found = keys.blocks[i].text() == key && keys.blocks[i + 1].text() == explanation + u'.';
+        QVERIFY2(found, qPrintable(QStringLiteral("Keys has no \"%1\" above \"%2\" (%3)")
+                                       .arg(key, explanation, command->objectName())));
+    }
+    QVERIFY2(withShortcut > 0, "no menu command has a shortcut");
 }
 
 void TestHandbook::readsTheManualMarkup_data()
