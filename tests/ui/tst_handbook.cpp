@@ -38,6 +38,7 @@ private slots:
 
 private:
     QWidget* openHandbook() const;
+    const QTextDocument* openHandbookText() const;
 
     std::unique_ptr<WindowFixture> m_fixture;
 };
@@ -206,6 +207,15 @@ QWidget* TestHandbook::openHandbook() const
     return handbook && handbook->isVisible() ? handbook : nullptr;
 }
 
+// The text of the handbook Help, Handbook opens, or null.
+const QTextDocument* TestHandbook::openHandbookText() const
+{
+    QWidget* handbook = openHandbook();
+    auto* text =
+        handbook ? handbook->findChild<QTextBrowser*>(QStringLiteral("HandbookText")) : nullptr;
+    return text ? text->document() : nullptr;
+}
+
 void TestHandbook::opensOfflineOnce()
 {
     QWidget* handbook = openHandbook();
@@ -260,13 +270,11 @@ void TestHandbook::explainsEveryCaptionOfThePage()
     QFETCH(int, page);
     const qarn::PageInfo& info = qarn::pageInfo(qarn::Page(page));
     const QString tab = fromView(info.tabCaption);
-    QWidget* handbook = openHandbook();
-    QVERIFY(handbook);
-    const QTextDocument& document =
-        *handbook->findChild<QTextBrowser*>(QStringLiteral("HandbookText"))->document();
+    const QTextDocument* document = openHandbookText();
+    QVERIFY2(document, "Help, Handbook shows no handbook text");
 
     QList<Section> naming;
-    for (const Section& found : pageSections(document)) {
+    for (const Section& found : pageSections(*document)) {
         if (namesPage(found.heading, tab))
             naming << found;
     }
@@ -305,11 +313,9 @@ void TestHandbook::explainsEveryCaptionOfThePage()
 void TestHandbook::explainsOnlyCaptionsThePagesHave()
 {
     // A caption renamed in the table leaves no explanation of its old name.
-    QWidget* handbook = openHandbook();
-    QVERIFY(handbook);
-    const QTextDocument& document =
-        *handbook->findChild<QTextBrowser*>(QStringLiteral("HandbookText"))->document();
-    const QList<Section> sections = pageSections(document);
+    const QTextDocument* document = openHandbookText();
+    QVERIFY2(document, "Help, Handbook shows no handbook text");
+    const QList<Section> sections = pageSections(*document);
     QVERIFY(!sections.isEmpty());
     for (const Section& found : sections) {
         QStringList captions;
@@ -329,11 +335,9 @@ void TestHandbook::explainsEveryPlannerCaption()
 {
     // Each field and result of the planner's table is a term of its section,
     // and each term there is one of them.
-    QWidget* handbook = openHandbook();
-    QVERIFY(handbook);
-    const QTextDocument& document =
-        *handbook->findChild<QTextBrowser*>(QStringLiteral("HandbookText"))->document();
-    const Section planner = section(document, QStringLiteral("Risk Planner"));
+    const QTextDocument* document = openHandbookText();
+    QVERIFY2(document, "Help, Handbook shows no handbook text");
+    const Section planner = section(*document, QStringLiteral("Risk Planner"));
     QVERIFY2(!planner.blocks.isEmpty(), "the handbook has no section \"Risk Planner\"");
     const QStringList terms = termsOf(planner);
     const QStringList captions = plannerCaptions();
@@ -352,11 +356,9 @@ void TestHandbook::explainsEveryMenuShortcut()
 {
     // Each menu command the window has with a shortcut is a key under Keys,
     // "Ctrl+P" above "File, Print.", so no command's key goes unexplained.
-    QWidget* handbook = openHandbook();
-    QVERIFY(handbook);
-    const QTextDocument& document =
-        *handbook->findChild<QTextBrowser*>(QStringLiteral("HandbookText"))->document();
-    const Section keys = section(document, QStringLiteral("Keys"));
+    const QTextDocument* document = openHandbookText();
+    QVERIFY2(document, "Help, Handbook shows no handbook text");
+    const Section keys = section(*document, QStringLiteral("Keys"));
     QVERIFY2(!keys.blocks.isEmpty(), "the handbook has no section \"Keys\"");
     QList<std::pair<QString, QAction*>> commands; // the menu's words before the item, the item
     for (QAction* item : m_fixture->find<QMenuBar>(QStringLiteral("MainMenu1"))->actions()) {
