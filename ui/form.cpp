@@ -100,8 +100,7 @@ TQarnCalcMain::TQarnCalcMain(const qarn::MainWindowServices& services, QWidget* 
     offerPlanner();
     // The first field takes the focus with its text selected, as a field
     // reached with Tab or Enter does, so typing replaces the design "0".
-    ui->PlanA->setFocus();
-    ui->PlanA->selectAll();
+    qarn::giveKeyboard(*ui->PlanA);
     FormCreate();
 }
 
@@ -264,9 +263,7 @@ void TQarnCalcMain::calculate(qarn::Page page)
     // The field the message quotes takes the keyboard: the trader corrects
     // it at once.
     if (result.badField >= 0) {
-        QLineEdit* quoted = controls.fields[std::size_t(result.badField)];
-        quoted->setFocus(Qt::OtherFocusReason);
-        quoted->selectAll();
+        qarn::giveKeyboard(*controls.fields[std::size_t(result.badField)]);
     }
 }
 
@@ -484,8 +481,7 @@ void TQarnCalcMain::fillPage(qarn::Page page, const QStringList& texts)
     ui->PageControl1->setCurrentIndex(int(page));
     // The keyboard follows to the page, whose results a reader then hears,
     // on its first field, selected as after a page turn: typing replaces it.
-    controls.fields[0]->setFocus(Qt::OtherFocusReason);
-    controls.fields[0]->selectAll();
+    qarn::giveKeyboard(*controls.fields[0]);
     // Above the planner, which would hide part of the page: activation
     // alone leaves the stacking as it was on X11.
     raise();

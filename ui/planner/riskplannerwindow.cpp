@@ -199,10 +199,8 @@ void RiskPlannerWindow::open()
     auto* edit = qobject_cast<QLineEdit*>(focusWidget());
     if (!focusWidget())
         edit = field(PlannerField::Equity);
-    if (edit) {
-        edit->setFocus(Qt::OtherFocusReason);
-        edit->selectAll();
-    }
+    if (edit)
+        giveKeyboard(*edit);
     raise();
     activateWindow();
 }
@@ -290,16 +288,13 @@ void RiskPlannerWindow::showResult(const PlannerResult& result)
     m_announcement->say(ui->CalculateButton->accessibleDescription());
 }
 
-void RiskPlannerWindow::fail(const QString& message, QWidget* focus)
+void RiskPlannerWindow::fail(const QString& message, QLineEdit* focus)
 {
     m_errors.showError(message);
     // Back from the box, the field at fault takes the keyboard, selected, so
     // typing replaces what broke the rule.
-    if (focus) {
-        focus->setFocus(Qt::OtherFocusReason);
-        if (auto* edit = qobject_cast<QLineEdit*>(focus))
-            edit->selectAll();
-    }
+    if (focus)
+        giveKeyboard(*focus);
 }
 
 void RiskPlannerWindow::nameResults(bool failed)

@@ -83,7 +83,7 @@ private:
     // To Plan, or To Stop on the page of the plan's side.
     void sendToPage(bool toStop);
     void showResult(const PlannerResult& result);
-    void fail(const QString& message, QWidget* focus);
+    void fail(const QString& message, QLineEdit* focus);
     void nameResults(bool failed);
     void createConnections();
     void offerCopy();

@@ -44,4 +44,10 @@ bool FocusSelection::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
+void giveKeyboard(QLineEdit& edit)
+{
+    edit.setFocus(Qt::OtherFocusReason);
+    edit.selectAll();
+}
+
 } // namespace qarn

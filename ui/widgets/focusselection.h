@@ -36,4 +36,9 @@ private:
     int m_length = 0;
 };
 
+// Gives `edit` the keyboard with its whole text selected, as a focus the
+// program gives does; also where no focus event comes to select it (the box
+// had the focus already, or its window is not the active one yet).
+void giveKeyboard(QLineEdit& edit);
+
 } // namespace qarn
