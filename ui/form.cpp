@@ -29,6 +29,7 @@
 #include "ui/widgets/darkthemeedges.h"
 #include "ui/widgets/disableditems.h"
 #include "ui/widgets/edithistorybound.h"
+#include "ui/widgets/enterkey.h"
 #include "ui/widgets/errorbox.h"
 #include "ui/widgets/focusring.h"
 #include "ui/widgets/focusselection.h"
@@ -216,25 +217,9 @@ void TQarnCalcMain::closeEvent(QCloseEvent* event)
 
 bool TQarnCalcMain::KeyPress(QWidget* sender, const QKeyEvent& key)
 {
-    if (key.key() != Qt::Key_Return && key.key() != Qt::Key_Enter)
-        return false;
-    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
-
-    // A focused push button takes plain Enter itself and is clicked, as a
-    // dialog's buttons do; Qt's buttons elsewhere answer only Space.
-    if (auto* button = qobject_cast<QPushButton*>(sender); button && modifiers == Qt::NoModifier) {
-        button->click();
-        return true;
-    }
-    // The edit boxes and Button1 share the Enter walk. Enter, with or without
-    // Shift, is a carriage return and moves on through the tab order, as Tab
-    // does; Ctrl+Enter types a line feed and Alt+Enter no character, so both
-    // pass.
+    // The edit boxes and Button1 share the Enter walk.
     const bool walks = qobject_cast<QLineEdit*>(sender) || sender == ui->Button1;
-    if (!walks || (modifiers & (Qt::ControlModifier | Qt::AltModifier)))
-        return false;
-    focusNextChild();
-    return true;
+    return qarn::answerEnter(sender, key, walks, [this] { focusNextChild(); });
 }
 
 void TQarnCalcMain::calculate(qarn::Page page)

@@ -23,6 +23,7 @@
 #include "ui/widgets/controls.h"
 #include "ui/widgets/darkthemeedges.h"
 #include "ui/widgets/edithistorybound.h"
+#include "ui/widgets/enterkey.h"
 #include "ui/widgets/errorbox.h"
 #include "ui/widgets/focusring.h"
 #include "ui/widgets/focusselection.h"
@@ -236,21 +237,9 @@ bool RiskPlannerWindow::eventFilter(QObject* watched, QEvent* event)
 
 bool RiskPlannerWindow::KeyPress(QWidget* sender, const QKeyEvent& key)
 {
-    if (key.key() != Qt::Key_Return && key.key() != Qt::Key_Enter)
-        return false;
-    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
-    // As on the pages: a focused button takes plain Enter and is clicked;
-    // Enter or Shift+Enter in a field moves on through the tab order.
-    if (auto* button = qobject_cast<QPushButton*>(sender)) {
-        if (modifiers != Qt::NoModifier)
-            return false;
-        button->click();
-        return true;
-    }
-    if (modifiers & (Qt::ControlModifier | Qt::AltModifier))
-        return false;
-    focusNextChild();
-    return true;
+    // As on the pages; here every field and the choice walk, no button does.
+    const bool walks = !qobject_cast<QPushButton*>(sender);
+    return answerEnter(sender, key, walks, [this] { focusNextChild(); });
 }
 
 std::optional<PlannerResult> RiskPlannerWindow::calculate()
